@@ -1,0 +1,225 @@
+// host_win.cpp -- start-up, the message loop and shutdown of the user interface thread.
+#include "app/host_win.h"
+
+#include "app/config_win.h"
+#include "app/pending_steps_win.h"
+#include "audio/output/audio_output.h"
+#include "demo/frame/demo_control.h"
+#include "demo/frame/frame_lock.h"
+#include "demo/timeline/production_thread_win.h"
+#include "record/recorder/recorder.h"
+#include "record/recorder/recorder_win.h"
+#include "render/paint/paint_win.h"
+#include "render/settings/crt_settings.h"
+
+#include <mmsystem.h>
+#include <shellapi.h>
+
+HostState hostState;
+
+LRESULT CALLBACK hostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+namespace {
+
+constexpr char kSoundtrackError[] = "Unable to initialize IBXM or load embedded Fenn soundtrack.";
+constexpr char kWindowError[] = "Unable to create the demo window.";
+constexpr uint32_t kSampleRate = 44100;
+constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW;
+
+[[noreturn]] void failStartup(const char* text, bool closeAudio)
+{
+    showStartupError(text);
+    if (closeAudio)
+        audioClose();
+    ExitProcess(1);
+}
+
+// The executable's folder becomes the current directory, so relative names land beside it.
+void enterExecutableDirectory()
+{
+    char path[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return;
+    char* lastBackslash = nullptr;
+    for (char* at = path; *at; ++at)
+        if (*at == '\\')
+            lastBackslash = at;
+    if (!lastBackslash)
+        return;
+    *lastBackslash = '\0';
+    SetCurrentDirectoryA(path);
+}
+
+bool registerWindowClass()
+{
+    WNDCLASSEXA windowClass = {};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = hostWindowProc;
+    windowClass.hInstance = hostState.instance;
+    windowClass.hIcon = LoadIconA(hostState.instance, MAKEINTRESOURCEA(kIconResource));
+    windowClass.hIconSm = windowClass.hIcon;
+    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    windowClass.lpszClassName = kWindowClassName;
+    return RegisterClassExA(&windowClass) != 0;
+}
+
+bool createMainWindow()
+{
+    RECT frame = {0, 0, 320, hostState.aspectRatio4x3 ? 240 : 200};
+    AdjustWindowRect(&frame, kWindowStyle, FALSE);
+    hostState.mainWindow = CreateWindowExA(0, kWindowClassName, kHostCaption, kWindowStyle, CW_USEDEFAULT,
+                                           CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top,
+                                           nullptr, nullptr, hostState.instance, nullptr);
+    return hostState.mainWindow != nullptr;
+}
+
+// The message loop: sleeps until a message arrives or the demo thread ends, so sent messages
+// (the recording's capture paint) are always dispatched.
+void runMessageLoop()
+{
+    for (;;) {
+        DWORD wait;
+        if (hostState.demoHandle) {
+            wait = MsgWaitForMultipleObjects(1, &hostState.demoHandle, FALSE, INFINITE, QS_ALLINPUT);
+            if (wait == WAIT_OBJECT_0) {
+                CloseHandle(hostState.demoHandle);
+                hostState.demoHandle = nullptr;
+                if (hostState.exitRequested || demoControl.exitCode.load() || recorder.recordingFailed)
+                    return;
+                SendMessageA(hostState.mainWindow, WM_APP_DEMO_FINISHED, 0, 0);
+            }
+        } else {
+            wait = MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT);
+        }
+        if (wait == WAIT_FAILED) {
+            setFlag(demoControl.exitCode, 1);
+            setFlag(demoControl.quitRequested, 1);
+            Sleep(1);
+        }
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                // Only asks a running demo thread to end; the loop ends once it has.
+                setFlag(demoControl.quitRequested, 1);
+                hostState.exitRequested = 1;
+                EndMenu();
+                if (!hostState.demoHandle)
+                    return;
+                continue;
+            }
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+    }
+}
+
+[[noreturn]] void shutDown()
+{
+    recorderFinish(hostState.mainWindow);
+    if (recorder.recordingFailed)
+        setFlag(demoControl.exitCode, 1);
+    KillTimer(hostState.mainWindow, INTERLUDE_TIMER_ID);
+    deleteInterludeBitmap();
+    stopCursorAutoHide(hostState.mainWindow);
+    releaseCrtBuffers();
+    deleteOverlayFont();
+    shutdownPresenter();
+    restoreDisplayMode();
+    releasePaintSurface();
+    if (hostState.optionsMenu)
+        DestroyMenu(hostState.optionsMenu);
+    deleteFrameLock();
+    timeEndPeriod(1);
+    audioClose();
+    DestroyWindow(hostState.mainWindow);
+    ExitProcess(demoControl.exitCode.load());
+}
+
+} // namespace
+
+bool startDemoThread()
+{
+    hostState.demoHandle = CreateThread(nullptr, 0, productionThreadMain, nullptr, 0, nullptr);
+    return hostState.demoHandle != nullptr;
+}
+
+void runHost()
+{
+    hostState.instance = GetModuleHandleA(nullptr);
+    enterExecutableDirectory();
+    loadCrtConfiguration(kConfigFileName, kHostCaption, &hostState.aspectRatio4x3, &hostState.stretchToFit);
+
+    if (demoControl.recordingMode || hasSwitch(L"/nogui")) {
+        enumerateDisplayModes(320, 200);
+    } else if (runSetupDialog() != kSetupRunDemo) {
+        ExitProcess(0);
+    }
+
+    if (demoControl.recordingMode) {
+        hostState.loopDemo = 0;
+        recorderSetMusic(crtSettings.Music != 0);
+    }
+
+    bool audioOpened = crtSettings.Music && audioOpen(DefaultDevice, kSampleRate);
+    if (!audioOpened)
+        audioOpened = audioOpen(NoDevice, kSampleRate);
+    if (!audioOpened)
+        failStartup(kSoundtrackError, true);
+
+    initFrameLock();
+    if (!registerWindowClass() || !createMainWindow())
+        failStartup(kWindowError, true);
+
+    hostState.optionsMenu = LoadMenuA(hostState.instance, MAKEINTRESOURCEA(kMenuResource));
+    hostState.optionsPopup = hostState.optionsMenu ? GetSubMenu(hostState.optionsMenu, 0) : nullptr;
+
+    if (!demoControl.recordingMode && hostState.fullscreenAtStart) {
+        toggleFullscreen();
+        fullscreenLocked = fullscreenActive;
+    }
+
+    bool rendererReady;
+    if (demoControl.recordingMode) {
+        rendererReady = createDeviceOnly();
+    } else {
+        RECT client;
+        GetClientRect(hostState.mainWindow, &client);
+        rendererReady = attachPresenter(hostState.mainWindow, client.right, client.bottom);
+    }
+    if (!rendererReady) {
+        reportGpuFailure();
+        ExitProcess(1);
+    }
+
+    refreshMenuStates();
+    startCursorAutoHide(hostState.mainWindow);
+    ShowWindow(hostState.mainWindow, SW_SHOW);
+    UpdateWindow(hostState.mainWindow);
+    timeBeginPeriod(1);
+
+    if (startDemoThread())
+        runMessageLoop();
+    else
+        setFlag(demoControl.exitCode, 1);
+    shutDown();
+}
+
+bool hasSwitch(const wchar_t* name)
+{
+    int count = 0;
+    LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!arguments)
+        return false;
+    bool found = false;
+    for (int i = 1; i < count && !found; ++i)
+        found = lstrcmpiW(arguments[i], name) == 0;
+    LocalFree(arguments);
+    return found;
+}
+
+void showStartupError(const char* text)
+{
+    MessageBoxA(nullptr, text, kHostCaption, MB_ICONERROR);
+}

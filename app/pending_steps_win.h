@@ -1,0 +1,46 @@
+// pending_steps_win.h -- start-up, loop and shutdown steps whose subsystems are not built yet.
+//
+// Each function has the name and the place in the host's sequence that it will keep; its body
+// here is the behaviour the program has until the subsystem exists. Each one moves to its own
+// file when its subsystem is written.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+constexpr int kSetupRunDemo = 1;
+
+// Display modes and full screen: the program stays in a window.
+void enumerateDisplayModes(uint32_t minimumWidth, uint32_t minimumHeight);
+void toggleFullscreen();
+void restoreDisplayMode();
+extern uint32_t fullscreenActive;
+extern uint32_t fullscreenLocked;
+
+// The setup dialog: starts the demo as /nogui does.
+int runSetupDialog();
+
+// The Direct3D 11 presenter: paints go straight to the window DC with GDI.
+bool attachPresenter(HWND window, int32_t width, int32_t height);
+bool createDeviceOnly();
+void reportGpuFailure();
+void shutdownPresenter();
+void releaseCrtBuffers();
+void resetPersistence();
+void deleteOverlayFont();
+
+// The options menu: there is no menu resource yet.
+void refreshMenuStates();
+void showOptionsMenu(LPARAM screenPoint);
+
+// The cursor auto-hide: the cursor always shows.
+void startCursorAutoHide(HWND window);
+void stopCursorAutoHide(HWND window);
+LRESULT cursorFilter(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The text-mode interlude: the run ends at its first tick.
+enum InterludeTick { InterludeContinue = 0, InterludeQuit = 1, InterludeRestart = 2 };
+bool beginInterlude();
+int tickInterlude();
+void deleteInterludeBitmap();

@@ -1,0 +1,183 @@
+// pacing.cpp -- retrace wait, emulated clock, pause and quit, hand-off and the render-work meter.
+#include "demo/frame/pacing.h"
+
+#include "demo/frame/demo_control.h"
+#include "demo/frame/pacing_host.h"
+#include "demo/frame/vga_frame.h"
+
+#include <cmath>
+#include <cstring>
+
+FramePacing framePacing;
+RenderWorkMeter renderWorkMeter;
+
+namespace {
+
+// A frame this late (ms) restarts the schedule instead of being caught up.
+constexpr int32_t kLateResetMs = 100;
+// One 70 Hz period is 14 2/7 ms: 14 whole milliseconds plus 2 sevenths.
+constexpr uint32_t kPeriodWholeMs = 14;
+constexpr uint32_t kPeriodSevenths = 2;
+constexpr uint32_t kPausePollMs = 10;
+
+} // namespace
+
+void beginFramePacing()
+{
+    resetMeter();
+    framePacing.deadlineMs = clockMs();
+    framePacing.carrySevenths = 0;
+    framePacing.pauseStartMs = 0;
+    framePacing.pausedTotalMs = 0;
+}
+
+uint32_t clockMs()
+{
+    if (!demoControl.recordingMode)
+        return pacingTimeMs();
+    // 64-bit product, unsigned division, quotient truncated to 32 bits: time moves only as
+    // frames are handed off, however long they take to compute.
+    const uint64_t rate = pacingRecordingSampleRate();
+    if (rate == 0)
+        return 0;
+    return uint32_t(pacingRecordingClock() * 1000u / rate);
+}
+
+uint32_t runTimeMs()
+{
+    return clockMs() - framePacing.pausedTotalMs;
+}
+
+void waitRetrace()
+{
+    endWork();
+    if (demoControl.recordingMode) {
+        servicePauseAndQuit();
+        handOffFrame();
+        frameDone();
+        pacingRecordStep();
+        beginWork();
+        return;
+    }
+
+    int32_t late;
+    for (;;) {
+        servicePauseAndQuit();
+        late = int32_t(clockMs() - framePacing.deadlineMs); // signed: the clock wraps
+        if (late >= 0)
+            break;
+        pacingSleepMs(1);
+    }
+    if (late >= kLateResetMs)
+        framePacing.deadlineMs = clockMs(); // drop the backlog
+
+    framePacing.deadlineMs += kPeriodWholeMs;
+    framePacing.carrySevenths += kPeriodSevenths;
+    if (framePacing.carrySevenths >= 7) { // a whole millisecond of sevenths: carry it
+        framePacing.carrySevenths -= 7;
+        framePacing.deadlineMs += 1;
+    }
+
+    handOffFrame();
+    frameDone();
+    beginWork();
+}
+
+void idleSlice()
+{
+    servicePauseAndQuit();
+    if (demoControl.recordingMode)
+        return;
+    suspendWork();
+    pacingSleepMs(1);
+    resumeWork();
+}
+
+void servicePauseAndQuit()
+{
+    if (flagSet(demoControl.quitRequested))
+        pacingEndThread();
+    if (!flagSet(demoControl.paused))
+        return;
+
+    suspendWork();
+    framePacing.pauseStartMs = clockMs();
+    pacingPausePlayback();
+    do {
+        if (flagSet(demoControl.quitRequested))
+            pacingEndThread();
+        pacingSleepMs(kPausePollMs);
+    } while (flagSet(demoControl.paused));
+    pacingResumePlayback();
+
+    const uint32_t now = clockMs();
+    framePacing.deadlineMs = now; // the first frame after a pause is due at once
+    framePacing.pausedTotalMs += now - framePacing.pauseStartMs;
+    resumeWork();
+}
+
+void handOffFrame()
+{
+    ++framePacing.framesHandedOff;
+    pacingLockFrame();
+    std::memcpy(presentedFrame.bitmapInfo, vgaFrame.bitmapInfo, kBitmapInfoBytes);
+    std::memcpy(presentedFrame.pixels, vgaFrame.pixels, kVgaPixelBytes);
+    presentedFrame.lineCount = kVgaHeight;
+    pacingUnlockFrame();
+    pacingRequestRepaint(); // coalesced by Windows: a slow paint drops frames, never delays us
+}
+
+void resetMeter()
+{
+    RenderWorkMeter& m = renderWorkMeter;
+    m.measuring = 0;
+    m.framesInWindow = 0;
+    m.accumulatedTicks = 0;
+    m.valid = 0;
+    m.frequency = pacingCounterFrequency();
+    m.halfSecondTicks = m.frequency / 2;
+    m.windowStart = pacingCounter();
+}
+
+void beginWork()
+{
+    renderWorkMeter.sliceStart = pacingCounter();
+    renderWorkMeter.measuring = 1;
+}
+
+void endWork()
+{
+    RenderWorkMeter& m = renderWorkMeter;
+    if (!m.measuring)
+        return;
+    m.accumulatedTicks += pacingCounter() - m.sliceStart;
+    m.measuring = 0;
+}
+
+void suspendWork()
+{
+    renderWorkMeter.wasMeasuring = renderWorkMeter.measuring;
+    endWork();
+}
+
+void resumeWork()
+{
+    if (renderWorkMeter.wasMeasuring)
+        beginWork();
+}
+
+void frameDone()
+{
+    RenderWorkMeter& m = renderWorkMeter;
+    ++m.framesInWindow;
+    const uint64_t now = pacingCounter();
+    if (now - m.windowStart < m.halfSecondTicks || m.frequency == 0)
+        return;
+    const long double microseconds =
+        (long double)m.accumulatedTicks / (long double)m.frequency * 1000000.0L / m.framesInWindow;
+    m.averageMicroseconds = uint32_t(std::llround(microseconds));
+    m.valid = 1;
+    m.framesInWindow = 0;
+    m.accumulatedTicks = 0;
+    m.windowStart = now;
+}

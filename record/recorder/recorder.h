@@ -1,0 +1,41 @@
+// recorder.h -- offline recording: the recording clock and the recorder's state.
+//
+// In recording mode time is not wall-clock time but a count of audio sample frames that
+// advances by 1/70 second per handed-off demo frame, so a recording does not depend on the
+// speed of the machine. Demo thread and user interface thread take turns on this state: the
+// demo thread steps it between frames, the user interface thread captures while the demo
+// thread waits inside SendMessage. No lock is needed.
+#pragma once
+
+#include "record/recorder/record_arguments.h"
+
+#include <cstdint>
+
+constexpr uint32_t kDemoFramesPerSecond = 70;
+
+struct RecorderState {
+    uint32_t recordingMode = 0;      // a valid /record was given; fixed for the whole run
+    uint32_t recordingFailed = 0;    // sticky: no further frame is captured
+    uint32_t fps = 0;                // output frames per second, 1..240
+    uint32_t recordWidth = 0;        // output frame size, 16..8192
+    uint32_t recordHeight = 0;
+    uint32_t sampleRate = 44100;     // sample frames per second of the clock and the soundtrack
+    uint32_t musicEnabled = 1;       // the Music setting at start-up
+    uint32_t musicVolumePercent = 100;
+    uint64_t clockSamples = 0;       // the recording clock, in sample frames
+    uint32_t demoFramesStepped = 0;  // demo frames handed off since the start
+};
+
+extern RecorderState recorder;
+
+// Arms the recorder for a parsed /record request.
+void recorderArm(const RecordRequest& request);
+
+void recorderSetMusic(bool enabled);
+
+// The recording clock in sample frames.
+uint64_t recordingClock();
+
+// Advances the clock past one more handed-off demo frame: k x rate / 70 samples after k frames,
+// so the demo clock moves by exactly 1/70 second of samples per frame.
+void recorderAdvanceDemoClock();

@@ -1,0 +1,29 @@
+// recorder_win.cpp -- the recording's Windows side.
+#include "record/recorder/recorder_win.h"
+
+#include "demo/frame/demo_control.h"
+#include "record/recorder/recorder.h"
+
+bool parseRecordArguments(int argc, char** argv)
+{
+    RecordRequest request;
+    if (!parseRecordArgumentList(argc, argv, &request)) {
+        MessageBoxA(nullptr, kRecordUsage, kRecordCaption, MB_ICONERROR);
+        return false;
+    }
+    recorderArm(request);
+    demoControl.recordingMode = recorder.recordingMode;
+    return true;
+}
+
+void recorderStepDemoFrame(HWND window)
+{
+    // Frames are not captured to a file yet: the clock still advances exactly as it will when
+    // they are, so the timeline of a recording run is already the recording's.
+    recorderAdvanceDemoClock();
+}
+
+void recorderFinish(HWND window)
+{
+    // No file is written yet, so there is nothing to complete or report.
+}

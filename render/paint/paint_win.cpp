@@ -1,0 +1,142 @@
+// paint_win.cpp -- the main window's paint: source, surface, stretch, show.
+#include "render/paint/paint_win.h"
+
+#include "app/host_win.h"
+#include "demo/frame/frame_lock.h"
+#include "demo/frame/vga_frame.h"
+#include "render/paint/picture_layout.h"
+#include "record/recorder/recorder.h"
+
+#include <cstring>
+
+PaintSurface paintSurface;
+
+namespace {
+
+constexpr int32_t kMaxSurfaceSide = 16384;
+
+// The paint's private copy of presentedFrame, so the frame lock is held only for the copy.
+PresentedFrame paintCopy;
+
+void copyPresentedFrame()
+{
+    enterFrameLock();
+    std::memcpy(paintCopy.bitmapInfo, presentedFrame.bitmapInfo, kBitmapInfoBytes);
+    const uint32_t lines = presentedFrame.lineCount <= kVgaHeight ? presentedFrame.lineCount : kVgaHeight;
+    std::memcpy(paintCopy.pixels, presentedFrame.pixels, size_t(lines) * kVgaWidth);
+    paintCopy.lineCount = lines;
+    leaveFrameLock();
+}
+
+} // namespace
+
+bool ensurePaintSurface(HDC referenceDc, int32_t width, int32_t height)
+{
+    if (paintSurface.dc && paintSurface.width == width && paintSurface.height == height)
+        return true;
+    HDC dc = CreateCompatibleDC(referenceDc);
+    if (!dc)
+        return false;
+    if (width < 1 || height < 1 || width > kMaxSurfaceSide || height > kMaxSurfaceSide) {
+        DeleteDC(dc);
+        return false;
+    }
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height; // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(referenceDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!dib) {
+        DeleteDC(dc);
+        return false;
+    }
+    HGDIOBJ previous = SelectObject(dc, dib);
+    if (!previous || previous == HGDI_ERROR) {
+        DeleteObject(dib);
+        DeleteDC(dc);
+        return false;
+    }
+    releasePaintSurface();
+    paintSurface.dc = dc;
+    paintSurface.dib = dib;
+    paintSurface.previousBitmap = HBITMAP(previous);
+    paintSurface.width = width;
+    paintSurface.height = height;
+    paintSurface.pixels = static_cast<uint32_t*>(bits);
+    return true;
+}
+
+void releasePaintSurface()
+{
+    if (paintSurface.dc) {
+        SelectObject(paintSurface.dc, paintSurface.previousBitmap);
+        DeleteObject(paintSurface.dib);
+        DeleteDC(paintSurface.dc);
+    }
+    paintSurface = PaintSurface{};
+}
+
+void paintWindow(HDC paintDc)
+{
+    if (recorder.recordingMode && !hostState.captureInProgress)
+        return; // in recording mode only capture paints draw
+
+    copyPresentedFrame();
+    const auto* sourceInfo = reinterpret_cast<const BITMAPINFO*>(paintCopy.bitmapInfo);
+    const uint32_t sourceWidth = kVgaWidth;
+    const uint32_t sourceRows = paintCopy.lineCount;
+
+    RECT client;
+    GetClientRect(hostState.mainWindow, &client);
+    const int32_t width = client.right - client.left;
+    const int32_t height = client.bottom - client.top;
+    if (width <= 0 || height <= 0 || sourceRows == 0)
+        return;
+    if (!ensurePaintSurface(paintDc, width, height))
+        return;
+
+    RECT all = {0, 0, width, height};
+    FillRect(paintSurface.dc, &all, HBRUSH(GetStockObject(BLACK_BRUSH)));
+
+    PictureOptions options = {};
+    options.aspect4x3 = hostState.aspectRatio4x3 != 0;
+    options.integerZoom = false; // the window always fits the picture to its client area
+    options.zoomX = options.zoomY = 1;
+    const PictureRect picture = layoutPicture(uint32_t(width), uint32_t(height), sourceWidth, sourceRows, options);
+
+    SetStretchBltMode(paintSurface.dc, COLORONCOLOR);
+    const int lines = StretchDIBits(paintSurface.dc, picture.x, picture.y, picture.width, picture.height, 0, 0,
+                                    int(sourceWidth), int(sourceRows), paintCopy.pixels, sourceInfo,
+                                    DIB_RGB_COLORS, SRCCOPY);
+    if (lines == 0 || lines == int(GDI_ERROR))
+        return;
+
+    BitBlt(paintDc, 0, 0, width, height, paintSurface.dc, 0, 0, SRCCOPY);
+}
+
+void printWindow(HWND window, HDC target, LPARAM flags)
+{
+    DefWindowProcA(window, WM_PRINT, WPARAM(target), flags & ~LPARAM(PRF_CLIENT | PRF_ERASEBKGND));
+    if (!paintSurface.dc || !(flags & PRF_CLIENT))
+        return;
+    int32_t x = 0, y = 0;
+    if (flags & PRF_NONCLIENT) {
+        POINT origin = {0, 0};
+        ClientToScreen(window, &origin);
+        RECT frame;
+        GetWindowRect(window, &frame);
+        x = origin.x - frame.left;
+        y = origin.y - frame.top;
+    }
+    BitBlt(target, x, y, paintSurface.width, paintSurface.height, paintSurface.dc, 0, 0, SRCCOPY);
+}
+
+void copyPaintSurface(HDC target)
+{
+    if (paintSurface.dc)
+        BitBlt(target, 0, 0, paintSurface.width, paintSurface.height, paintSurface.dc, 0, 0, SRCCOPY);
+}
