@@ -1,0 +1,188 @@
+"""Runs the real Windows programs under Wine on a private X server, as a person would use them.
+
+A WineSession starts Xvfb on a free display and uses a private WINEPREFIX under the build
+folder (created on first use). It starts programs, answers message boxes, sends keys and
+clicks with xdotool, reads window sizes and takes screenshots. It ends only the processes it
+started, by their process id.
+"""
+
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+from pathlib import Path
+
+BUILD_DIR = Path(os.environ.get("FENN_WINDOWS_BUILD", Path(__file__).resolve().parents[2] / "build" / "windows"))
+FENN_EXE = BUILD_DIR / "Fenn.exe"
+MAIN_CAPTION = "Carbon Lantern / nIMB (1996)"
+
+
+class WineProcess:
+    """A program started under Wine; wait() gives its exit code."""
+
+    def __init__(self, popen, log_path):
+        self.popen = popen
+        self.log_path = log_path
+
+    def wait(self, timeout):
+        try:
+            return self.popen.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            self.kill()
+            raise AssertionError(f"program still running after {timeout} s; log:\n{self.log()}")
+
+    def running(self):
+        return self.popen.poll() is None
+
+    def kill(self):
+        if self.running():
+            os.killpg(self.popen.pid, signal.SIGKILL)
+            self.popen.wait()
+
+    def log(self):
+        try:
+            return Path(self.log_path).read_text(errors="replace")
+        except OSError:
+            return ""
+
+
+class WineSession:
+    def __init__(self, width=1280, height=1024):
+        self.prefix = BUILD_DIR / "wineprefix"
+        self.processes = []
+        self.work = Path(tempfile.mkdtemp(prefix="fenn-wine-"))
+        self.xvfb, self.display = self._start_xvfb(width, height)
+        self.env = dict(os.environ, DISPLAY=self.display, WINEPREFIX=str(self.prefix), WINEDEBUG="-all",
+                        WINEDLLOVERRIDES="mscoree,mshtml=")
+        self._ensure_prefix()
+
+    # ----- the X server and the prefix -----
+
+    def _start_xvfb(self, width, height):
+        read_end, write_end = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
+                                 "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL, start_new_session=True)
+        os.close(write_end)
+        number = b""
+        while not number.endswith(b"\n"):
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                raise RuntimeError("Xvfb did not start")
+            number += chunk
+        os.close(read_end)
+        return xvfb, ":" + number.decode().strip()
+
+    def _ensure_prefix(self):
+        if (self.prefix / "system.reg").exists():
+            return
+        self.prefix.mkdir(parents=True, exist_ok=True)
+        subprocess.run(["wineboot", "-i"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       timeout=180, check=False)
+        # An unhandled exception must end the program, not open a dialog that waits forever.
+        subprocess.run(["wine", "reg", "add", r"HKCU\Software\Wine\WineDbg", "/v", "ShowCrashDialog",
+                        "/t", "REG_DWORD", "/d", "0", "/f"], env=self.env, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=120, check=True)
+        subprocess.run(["wineserver", "-w"], env=self.env, timeout=120, check=False)
+
+    def close(self):
+        for process in self.processes:
+            process.kill()
+        if self.xvfb.poll() is None:
+            os.killpg(self.xvfb.pid, signal.SIGTERM)
+            self.xvfb.wait()
+        shutil.rmtree(self.work, ignore_errors=True)
+
+    # ----- programs -----
+
+    def folder_with_fenn(self):
+        """A fresh folder holding a copy of Fenn.exe (its configuration goes beside it)."""
+        folder = Path(tempfile.mkdtemp(prefix="run-", dir=self.work))
+        shutil.copy2(FENN_EXE, folder / "Fenn.exe")
+        return folder
+
+    def start(self, exe, *args, cwd=None):
+        exe = Path(exe)
+        log_path = self.work / f"log-{len(self.processes)}.txt"
+        with open(log_path, "wb") as log:
+            popen = subprocess.Popen(["wine", str(exe), *args], cwd=cwd or exe.parent, env=self.env,
+                                     stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
+        process = WineProcess(popen, log_path)
+        self.processes.append(process)
+        return process
+
+    def run(self, exe, *args, timeout=60):
+        return self.start(exe, *args).wait(timeout)
+
+    # ----- windows, keys and pictures -----
+
+    def xdotool(self, *args, check=True):
+        result = subprocess.run(["xdotool", *args], env=self.env, capture_output=True, text=True, timeout=30)
+        if check and result.returncode != 0:
+            raise AssertionError(f"xdotool {' '.join(args)} failed: {result.stderr}")
+        return result.stdout
+
+    def find_window(self, name, timeout=20, process=None):
+        """The first visible window whose title is exactly name."""
+        deadline = time.monotonic() + timeout
+        pattern = "^" + "".join("\\" + c if c in r"\^$.|?*+()[]{}/" else c for c in name) + "$"
+        while time.monotonic() < deadline:
+            found = self.xdotool("search", "--onlyvisible", "--name", pattern, check=False).split()
+            if found:
+                return found[0]
+            if process is not None and not process.running():
+                raise AssertionError(f'the program ended before a window "{name}" appeared; log:\n{process.log()}')
+            time.sleep(0.1)
+        raise AssertionError(f'no window "{name}" within {timeout} s')
+
+    def window_gone(self, window):
+        return self.xdotool("getwindowname", window, check=False) == ""
+
+    def answer_box(self, caption, key="Return", timeout=20, process=None):
+        """Finds a message box by its caption and presses key in it."""
+        window = self.find_window(caption, timeout, process)
+        self.xdotool("windowfocus", "--sync", window)
+        self.xdotool("key", "--window", window, key)
+
+    def key(self, window, key):
+        """A key press as the user makes it: focus the window, then press."""
+        self.xdotool("windowfocus", "--sync", window)
+        self.xdotool("key", key)
+
+    def click(self, x, y, button=1):
+        self.xdotool("mousemove", str(x), str(y), "click", str(button))
+
+    def client_size(self, window):
+        """With no window manager the X window is exactly the client area."""
+        geometry = self.xdotool("getwindowgeometry", "--shell", window)
+        values = dict(line.split("=", 1) for line in geometry.split())
+        return int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def window_origin(self, window):
+        geometry = self.xdotool("getwindowgeometry", "--shell", window)
+        values = dict(line.split("=", 1) for line in geometry.split())
+        return int(values["X"]), int(values["Y"])
+
+    def screenshot(self, path, window=None):
+        """A PNG of the whole screen, or of one window's area."""
+        target = ["-window", "root"]
+        subprocess.run(["import", *target, str(path)], env=self.env, check=True, timeout=30)
+        if window is not None:
+            x, y = self.window_origin(window)
+            w, h = self.client_size(window)
+            subprocess.run(["convert", str(path), "-crop", f"{w}x{h}+{x}+{y}", "+repage", str(path)],
+                           check=True, timeout=30)
+        return Path(path)
+
+    def pixels(self, path):
+        """The picture as rows of (r, g, b) tuples."""
+        result = subprocess.run(["convert", str(path), "-depth", "8", "rgb:-"], capture_output=True, check=True,
+                                timeout=30)
+        size = subprocess.run(["identify", "-format", "%w %h", str(path)], capture_output=True, text=True,
+                              check=True, timeout=30).stdout.split()
+        width, height = int(size[0]), int(size[1])
+        data = result.stdout
+        return [[tuple(data[(y * width + x) * 3:(y * width + x) * 3 + 3]) for x in range(width)]
+                for y in range(height)]

@@ -1,0 +1,147 @@
+"""Fenn.exe under Wine: start-up, configuration, /record usage, keys, closing and the picture."""
+
+import hashlib
+import time
+
+import pytest
+
+from harness import BUILD_DIR, MAIN_CAPTION
+
+# SHA-256 of the 93-line, 2,760-byte commented template /saveconfig writes.
+TEMPLATE_SHA256 = "7b4f20870d508b456221a1505620739ab366162136c06d6d6a69c2286be36864"
+ARTIFACTS = BUILD_DIR / "test-artifacts"
+
+
+def start_fenn(wine, folder, *args):
+    process = wine.start(folder / "Fenn.exe", "/nogui", *args)
+    window = wine.find_window(MAIN_CAPTION, process=process)
+    return process, window
+
+
+def test_a_normal_run_plays_and_ends_by_itself_with_code_0(wine):
+    folder = wine.folder_with_fenn()
+    started = time.monotonic()
+    process, window = start_fenn(wine, folder)
+    assert process.wait(timeout=30) == 0
+    # The built-in pattern plays for five seconds of demo time.
+    assert time.monotonic() - started >= 5.0
+
+
+def test_the_window_shows_the_moving_test_pattern(wine):
+    folder = wine.folder_with_fenn()
+    process, window = start_fenn(wine, folder)
+    time.sleep(1.5)
+    ARTIFACTS.mkdir(exist_ok=True)
+    shot = wine.screenshot(ARTIFACTS / "test-pattern.png", window)
+    time.sleep(0.3)
+    later = wine.screenshot(ARTIFACTS / "test-pattern-later.png", window)
+    wine.key(window, "Escape")
+    assert process.wait(timeout=20) == 0
+
+    pixels = wine.pixels(shot)
+    assert (len(pixels[0]), len(pixels)) == (320, 240)
+    # The white frame is 4 source pixels wide: 4 columns, and about 5 rows at 4:3. White is
+    # level 63 of the VGA DAC, which shows as 63 x 4 = 252.
+    for x, y in [(0, 0), (319, 0), (0, 239), (319, 239), (2, 120), (160, 2)]:
+        assert pixels[y][x] == (252, 252, 252), (x, y)
+    # Inside: a gradient of many colours, and the black bar crossing it.
+    inside = {pixels[y][x] for y in range(10, 230, 7) for x in range(10, 310, 7)}
+    assert len(inside) > 40
+    middle_row = pixels[120][5:315]
+    assert (0, 0, 0) in middle_row
+    assert wine.pixels(later) != pixels, "frames keep arriving"
+
+
+def test_p_freezes_the_picture_and_p_again_resumes_it(wine):
+    folder = wine.folder_with_fenn()
+    process, window = start_fenn(wine, folder)
+    time.sleep(1.0)
+    wine.key(window, "p")
+    time.sleep(0.5)
+    first = wine.pixels(wine.screenshot(wine.work / "paused-1.png", window))
+    time.sleep(0.8)
+    second = wine.pixels(wine.screenshot(wine.work / "paused-2.png", window))
+    assert first == second, "no new frame while paused"
+    wine.key(window, "p")
+    time.sleep(0.5)
+    third = wine.pixels(wine.screenshot(wine.work / "resumed.png", window))
+    assert third != second, "frames move again after the second P"
+    assert process.wait(timeout=30) == 0
+
+
+def test_closing_the_window_ends_the_process(wine):
+    folder = wine.folder_with_fenn()
+    process, window = start_fenn(wine, folder)
+    time.sleep(0.5)
+    wine.key(window, "alt+F4")
+    assert process.wait(timeout=10) == 0
+
+
+def test_escape_ends_the_run_early(wine):
+    folder = wine.folder_with_fenn()
+    process, window = start_fenn(wine, folder)
+    started = time.monotonic()
+    wine.key(window, "Escape")
+    assert process.wait(timeout=10) == 0
+    assert time.monotonic() - started < 4.5
+
+
+@pytest.mark.parametrize("aspect, client", [("0", (320, 200)), ("1", (320, 240))])
+def test_aspect_setting_sizes_the_client_area(wine, aspect, client):
+    folder = wine.folder_with_fenn()
+    (folder / "Fenn.ini").write_bytes(f"[CRT]\r\nAspectRatio4x3={aspect}\r\n".encode())
+    process, window = start_fenn(wine, folder)
+    assert wine.client_size(window) == client
+    wine.key(window, "Escape")
+    assert process.wait(timeout=10) == 0
+
+
+def test_saveconfig_writes_the_template_in_an_empty_folder(wine):
+    folder = wine.folder_with_fenn()
+    process, window = start_fenn(wine, folder, "/saveconfig")
+    wine.key(window, "Escape")
+    assert process.wait(timeout=10) == 0
+    written = (folder / "Fenn.ini").read_bytes()
+    assert len(written) == 2760
+    assert hashlib.sha256(written).hexdigest() == TEMPLATE_SHA256
+
+
+def test_saveconfig_leaves_an_existing_file_untouched_and_reads_it(wine):
+    folder = wine.folder_with_fenn()
+    mine = b"; my settings\r\n[crt]\r\nAspectRatio4x3 = 0\r\n"
+    (folder / "Fenn.ini").write_bytes(mine)
+    process, window = start_fenn(wine, folder, "/SaveConfig")
+    assert wine.client_size(window) == (320, 200)
+    wine.key(window, "Escape")
+    assert process.wait(timeout=10) == 0
+    assert (folder / "Fenn.ini").read_bytes() == mine
+
+
+@pytest.mark.parametrize("content", [
+    bytes(range(256)) * 8,                                  # binary
+    b"[CRT]\r\nAspectRatio4x3=0x0\r\nMusic=\xff\xfe\r\n[CRT",   # garbled
+    b"\xef\xbb\xbf[CRT]\nAspectRatio4x3=-1\n" + b"=" * 5000,  # BOM, sign, junk
+], ids=["binary", "garbled", "bom-sign-junk"])
+def test_a_damaged_configuration_gives_the_defaults(wine, content):
+    folder = wine.folder_with_fenn()
+    (folder / "Fenn.ini").write_bytes(content)
+    process, window = start_fenn(wine, folder)
+    assert wine.client_size(window) == (320, 240)  # AspectRatio4x3 keeps its default
+    wine.key(window, "Escape")
+    assert process.wait(timeout=10) == 0
+
+
+@pytest.mark.parametrize("arguments", [
+    ["/record", "70", "640"],
+    ["/record", "0", "640", "480"],
+    ["/record", "70", "15", "480"],
+    ["/record", "70", "640", "480", "/record", "70", "640", "480"],
+], ids=["too-few", "fps-0", "width-15", "twice"])
+def test_a_malformed_record_switch_shows_the_usage_and_exits_with_2(wine, arguments):
+    folder = wine.folder_with_fenn()
+    process = wine.start(folder / "Fenn.exe", *arguments)
+    box = wine.find_window("Fenn recording", process=process)
+    assert wine.xdotool("search", "--onlyvisible", "--name", "^Carbon Lantern", check=False) == ""
+    wine.xdotool("windowfocus", "--sync", box)
+    wine.xdotool("key", "--window", box, "Return")
+    assert process.wait(timeout=10) == 2
