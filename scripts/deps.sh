@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs the Debian or Ubuntu packages the build and the tests need, when any is missing.
+# Sourced by run-demo and run-tests; as root it calls apt-get directly, otherwise through sudo.
+set -euo pipefail
+
+fenn_packages=(
+  cmake ninja-build g++ pkg-config googletest libgtest-dev    # native build and unit tests
+  clang                                                       # the libFuzzer build
+  g++-mingw-w64-x86-64-posix mingw-w64-tools                  # the Windows cross build
+  wine64 xvfb xauth libgl1-mesa-dri xdotool x11-utils         # running Fenn.exe on a private X server
+  imagemagick python3 python3-pytest                          # screenshots and the end-to-end tests
+  libwim-dev libxmp-dev ffmpeg                                # peers the tests compare against
+)
+
+fenn_install_missing() {
+  local missing=()
+  for package in "${fenn_packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing missing packages: ${missing[*]}"
+  local as_root=()
+  [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+  "${as_root[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+fenn_install_missing
