@@ -1,4 +1,4 @@
-// pacing_host_win.cpp -- the frame pacing's link to Windows, the host, audio and recording.
+// pacing_host_win.cpp -- the frame pacing's link to the host, audio and recording.
 #include "demo/frame/pacing_host.h"
 
 #include "app/host_win.h"
@@ -7,27 +7,6 @@
 #include "demo/timeline/production_thread_win.h"
 #include "record/recorder/recorder.h"
 #include "record/recorder/recorder_win.h"
-
-#include <windows.h>
-#include <mmsystem.h>
-
-uint32_t pacingTimeMs() { return timeGetTime(); }
-
-void pacingSleepMs(uint32_t milliseconds) { Sleep(milliseconds); }
-
-uint64_t pacingCounter()
-{
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return uint64_t(now.QuadPart);
-}
-
-uint64_t pacingCounterFrequency()
-{
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    return uint64_t(frequency.QuadPart);
-}
 
 void pacingLockFrame() { enterFrameLock(); }
 void pacingUnlockFrame() { leaveFrameLock(); }
