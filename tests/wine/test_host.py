@@ -1,6 +1,7 @@
 """Fenn.exe under Wine: start-up, configuration, /record usage, keys, closing and the picture."""
 
 import hashlib
+import subprocess
 import time
 
 import pytest
@@ -145,3 +146,49 @@ def test_a_malformed_record_switch_shows_the_usage_and_exits_with_2(wine, argume
     wine.xdotool("windowfocus", "--sync", box)
     wine.xdotool("key", "--window", box, "Return")
     assert process.wait(timeout=10) == 2
+
+
+def answer_config_warning_then_play(wine, process):
+    """The warning comes before the main window exists; after OK the program plays on."""
+    box = wine.find_window(MAIN_CAPTION, process=process)
+    assert wine.client_size(box) != (320, 240), "the first window should be the warning box"
+    wine.xdotool("windowfocus", "--sync", box)
+    wine.xdotool("key", "--window", box, "Return")
+    deadline = time.monotonic() + 20
+    while time.monotonic() < deadline:
+        for window in wine.xdotool("search", "--onlyvisible", "--name", "^Carbon Lantern", check=False).split():
+            if wine.client_size(window) == (320, 240):
+                return window
+        time.sleep(0.1)
+    raise AssertionError("the main window did not appear after the warning")
+
+
+def test_saveconfig_in_a_folder_that_refuses_new_files_warns_and_plays_on(wine):
+    folder = wine.folder_with_fenn()
+    if subprocess.run(["chattr", "+i", str(folder)], capture_output=True).returncode != 0:
+        pytest.skip("this file system cannot make a folder immutable")
+    try:
+        process = wine.start(folder / "Fenn.exe", "/nogui", "/saveconfig")
+        window = answer_config_warning_then_play(wine, process)
+        wine.key(window, "Escape")
+        assert process.wait(timeout=10) == 0
+        assert not (folder / "Fenn.ini").exists()
+    finally:
+        subprocess.run(["chattr", "-i", str(folder)], check=True)
+
+
+def test_a_configuration_path_too_long_to_form_warns_and_uses_the_defaults(wine):
+    # Z:<folder>\Fenn.ini must reach 260 characters while Z:<folder>\F.exe stays below.
+    base = wine.folder_with_fenn()
+    windows_length = len("Z:" + str(base)) + 1
+    deep = base / ("d" * (251 - windows_length))
+    deep.mkdir()
+    exe = deep / "F.exe"
+    (base / "Fenn.exe").rename(exe)
+    (deep / "Fenn.ini").write_bytes(b"[CRT]\r\nAspectRatio4x3=0\r\n")  # must not be read
+    assert len("Z:" + str(exe)) < 260 <= len("Z:" + str(deep / "Fenn.ini"))
+    process = wine.start(exe, "/nogui")
+    window = answer_config_warning_then_play(wine, process)
+    assert wine.client_size(window) == (320, 240)
+    wine.key(window, "Escape")
+    assert process.wait(timeout=10) == 0
