@@ -4,6 +4,7 @@
 #include "app/config_win.h"
 #include "app/pending_steps_win.h"
 #include "audio/output/audio_output.h"
+#include "audio/soundtrack/soundtrack.h"
 #include "demo/frame/demo_control.h"
 #include "demo/frame/frame_lock.h"
 #include "demo/timeline/production_thread_win.h"
@@ -132,6 +133,7 @@ void runMessageLoop()
         DestroyMenu(hostState.optionsMenu);
     deleteFrameLock();
     timeEndPeriod(1);
+    soundtrackUnload();
     audioClose();
     DestroyWindow(hostState.mainWindow);
     ExitProcess(demoControl.exitCode.load());

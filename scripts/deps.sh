@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian or Ubuntu packages the build and the tests need, when any is missing.
 # Sourced by run-demo and run-tests; as root it calls apt-get directly, otherwise through sudo.
-set -euo pipefail
 
 fenn_packages=(
   cmake ninja-build g++ pkg-config googletest libgtest-dev    # native build and unit tests
@@ -12,6 +11,7 @@ fenn_packages=(
   libwim-dev libxmp-dev ffmpeg                                # peers the tests compare against
 )
 
+# Returns non-zero when the packages cannot be installed.
 fenn_install_missing() {
   local missing=()
   for package in "${fenn_packages[@]}"; do
@@ -21,8 +21,8 @@ fenn_install_missing() {
   echo "Installing missing packages: ${missing[*]}"
   local as_root=()
   [ "$(id -u)" -eq 0 ] || as_root=(sudo)
-  "${as_root[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  "${as_root[@]}" apt-get update -qq || return 1
+  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
 fenn_install_missing

@@ -28,3 +28,15 @@ void recorderAdvanceDemoClock()
     recorder.demoFramesStepped = k;
     recorder.clockSamples = uint64_t(k) * recorder.sampleRate / kDemoFramesPerSecond;
 }
+
+void recorderMusicStarted()
+{
+    recorder.musicStart = recorder.clockSamples;
+    recorder.musicStop = kClockNever;
+}
+
+void recorderMusicStopped()
+{
+    if (recorder.musicStop == kClockNever)
+        recorder.musicStop = recorder.clockSamples;
+}

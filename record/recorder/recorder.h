@@ -12,6 +12,7 @@
 #include <cstdint>
 
 constexpr uint32_t kDemoFramesPerSecond = 70;
+constexpr uint64_t kClockNever = ~uint64_t(0); // a music mark not made yet
 
 struct RecorderState {
     uint32_t recordingMode = 0;      // a valid /record was given; fixed for the whole run
@@ -24,6 +25,8 @@ struct RecorderState {
     uint32_t musicVolumePercent = 100;
     uint64_t clockSamples = 0;       // the recording clock, in sample frames
     uint32_t demoFramesStepped = 0;  // demo frames handed off since the start
+    uint64_t musicStart = kClockNever; // recording clock when the soundtrack started playing
+    uint64_t musicStop = kClockNever;  // recording clock when it stopped
 };
 
 extern RecorderState recorder;
@@ -35,6 +38,11 @@ void recorderSetMusic(bool enabled);
 
 // The recording clock in sample frames.
 uint64_t recordingClock();
+
+// The audio output marks where on the recording clock the soundtrack started and stopped;
+// called with the audio lock held. Only the first stop after a start counts.
+void recorderMusicStarted();
+void recorderMusicStopped();
 
 // Advances the clock past one more handed-off demo frame: k x rate / 70 samples after k frames,
 // so the demo clock moves by exactly 1/70 second of samples per frame.

@@ -1,0 +1,155 @@
+// audio_output.cpp -- playback of the one soundtrack buffer and the three playing clocks.
+#include "audio/output/audio_output.h"
+
+#include "audio/output/wave_out.h"
+#include "audio/soundtrack/soundtrack.h"
+#include "record/recorder/recorder.h"
+
+AudioOutput audioOutput;
+
+namespace {
+
+constexpr uint32_t kFullVolumeLevel = 65535;
+
+bool recordingMode() { return recorder.recordingMode != 0; }
+
+} // namespace
+
+bool audioOutputInitialised() { return audioOutput.initialised != 0; }
+void enterAudioLock() { waveLockEnter(); }
+void leaveAudioLock() { waveLockLeave(); }
+
+bool audioOpen(AudioOpenMode mode, uint32_t sampleRate)
+{
+    if (!audioOutput.initialised) {
+        waveLockCreate();
+        audioOutput.initialised = 1;
+        audioOutput.counterFrequency = waveCounterFrequency();
+    }
+    waveLockEnter();
+    audioOutput.sampleRate = sampleRate;
+    bool result = true;
+    if (mode != NoDevice && !recordingMode()) {
+        audioOutput.deviceOpen = waveDeviceOpen(sampleRate) ? 1 : 0;
+        result = audioOutput.deviceOpen != 0;
+    }
+    waveLockLeave();
+    return result;
+}
+
+void resetOutput()
+{
+    if (audioOutput.deviceOpen)
+        waveDeviceReset();
+    audioOutput.outputPaused = 0;
+    audioOutput.playing = 0;
+    audioOutput.pausedPosition = 0;
+}
+
+bool playbackStart()
+{
+    if (!audioOutput.initialised || soundtrack.lengthBytes == 0)
+        return false;
+    waveLockEnter();
+    resetOutput();
+    bool result = true;
+    if (audioOutput.deviceOpen) {
+        const bool prepared = waveDevicePrepare(soundtrack.pcm, soundtrack.lengthBytes);
+        setOutputVolume(audioOutput.deviceVolumePercent); // volume and mute survive restarts
+        result = prepared && waveDeviceWrite();
+    }
+    audioOutput.startCounter = waveCounterNow();
+    audioOutput.playing = result ? 1 : 0;
+    audioOutput.outputPaused = 0;
+    audioOutput.pausedPosition = 0;
+    if (result && recordingMode()) {
+        audioOutput.recordingStartPosition = recordingClock();
+        recorderMusicStarted();
+    }
+    waveLockLeave();
+    return result;
+}
+
+void playbackStop()
+{
+    if (!audioOutput.initialised)
+        return;
+    waveLockEnter();
+    if (audioOutput.playing && recordingMode())
+        recorderMusicStopped();
+    resetOutput();
+    waveLockLeave();
+}
+
+bool playbackPause()
+{
+    if (!audioOutput.initialised)
+        return false;
+    waveLockEnter();
+    if (audioOutput.playing && !audioOutput.outputPaused) {
+        audioOutput.pausedPosition = playbackPosition();
+        if (audioOutput.deviceOpen)
+            waveDevicePause();
+        audioOutput.outputPaused = 1;
+    }
+    waveLockLeave();
+    return true;
+}
+
+bool playbackResume()
+{
+    if (!audioOutput.initialised)
+        return false;
+    waveLockEnter();
+    if (audioOutput.playing && audioOutput.outputPaused) {
+        if (audioOutput.deviceOpen)
+            waveDeviceRestart();
+        audioOutput.startCounter = waveCounterNow();
+        audioOutput.outputPaused = 0;
+    }
+    waveLockLeave();
+    return true;
+}
+
+uint64_t playbackPosition()
+{
+    if (recordingMode()) {
+        const uint64_t clock = recordingClock();
+        if (audioOutput.playing && clock >= audioOutput.recordingStartPosition)
+            return clock - audioOutput.recordingStartPosition;
+        return 0;
+    }
+    if (!audioOutput.playing)
+        return 0;
+    if (audioOutput.deviceOpen) {
+        uint32_t samples;
+        return waveDevicePosition(&samples) ? uint64_t(samples) : audioOutput.pausedPosition;
+    }
+    if (audioOutput.outputPaused || audioOutput.counterFrequency == 0)
+        return audioOutput.pausedPosition;
+    // The counter clock: elapsed ticks to sample frames, modulo 2^64 as the counter wraps.
+    const uint64_t elapsed = waveCounterNow() - audioOutput.startCounter;
+    return audioOutput.pausedPosition + elapsed * audioOutput.sampleRate / audioOutput.counterFrequency;
+}
+
+bool setOutputVolume(uint32_t percent)
+{
+    const uint32_t volume = percent <= 100 ? percent : 100;
+    audioOutput.deviceVolumePercent = volume;
+    if (!audioOutput.deviceOpen)
+        return true;
+    const uint32_t level = volume * kFullVolumeLevel / 100;
+    return waveDeviceSetVolume(level * 0x10001u); // the same level on both channels
+}
+
+void audioClose()
+{
+    if (!audioOutput.initialised)
+        return;
+    soundtrackUnload();
+    waveLockEnter();
+    if (audioOutput.deviceOpen)
+        waveDeviceClose();
+    audioOutput.deviceOpen = 0;
+    waveLockLeave();
+}
