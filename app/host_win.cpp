@@ -11,6 +11,7 @@
 #include "record/recorder/recorder.h"
 #include "record/recorder/recorder_win.h"
 #include "render/paint/paint_win.h"
+#include "render/presenter/presenter_win.h"
 #include "render/settings/crt_settings.h"
 
 #include <mmsystem.h>

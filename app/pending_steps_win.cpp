@@ -10,11 +10,9 @@ void restoreDisplayMode() {}
 
 int runSetupDialog() { return kSetupRunDemo; }
 
-bool attachPresenter(HWND, int32_t, int32_t) { return true; }
-bool createDeviceOnly() { return true; }
-void reportGpuFailure() {}
-void shutdownPresenter() {}
 void releaseCrtBuffers() {}
+void releaseCrtResources() {}
+bool crtGpuLastRunOk() { return false; }
 void resetPersistence() {}
 void deleteOverlayFont() {}
 

@@ -21,12 +21,10 @@ extern uint32_t fullscreenLocked;
 // The setup dialog: starts the demo as /nogui does.
 int runSetupDialog();
 
-// The Direct3D 11 presenter: paints go straight to the window DC with GDI.
-bool attachPresenter(HWND window, int32_t width, int32_t height);
-bool createDeviceOnly();
-void reportGpuFailure();
-void shutdownPresenter();
+// The CRT chain: no GPU resources, no CRT picture yet.
 void releaseCrtBuffers();
+void releaseCrtResources();
+bool crtGpuLastRunOk();
 void resetPersistence();
 void deleteOverlayFont();
 

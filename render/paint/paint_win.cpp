@@ -5,6 +5,8 @@
 #include "demo/frame/frame_lock.h"
 #include "demo/frame/vga_frame.h"
 #include "render/paint/picture_layout.h"
+#include "render/presenter/presenter_win.h"
+#include "render/settings/crt_settings.h"
 #include "record/recorder/recorder.h"
 
 #include <cstring>
@@ -115,7 +117,7 @@ void paintWindow(HDC paintDc)
     if (lines == 0 || lines == int(GDI_ERROR))
         return;
 
-    BitBlt(paintDc, 0, 0, width, height, paintSurface.dc, 0, 0, SRCCOPY);
+    presentFrame(hostState.mainWindow, paintSurface.dib, width, height, crtSettings.VSync != 0, crtSettings.VRR != 0);
 }
 
 void printWindow(HWND window, HDC target, LPARAM flags)
