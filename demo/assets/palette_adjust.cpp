@@ -1,4 +1,6 @@
 // palette_adjust.cpp -- the per-run brightening of the asset palettes.
+#include <initializer_list>
+
 #include "demo/assets/asset_store.h"
 
 const uint8_t paletteCurveA[paletteCurveSize] = {
