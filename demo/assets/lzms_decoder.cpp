@@ -1,6 +1,7 @@
 // lzms_decoder.cpp -- the item loop of the LZMS decoder.
 #include "demo/assets/lzms_decoder.h"
 
+#include <cstring>
 #include <new>
 
 #include "demo/assets/lzms_bit_readers.h"
@@ -84,13 +85,14 @@ struct DecoderState {
     LzmsX86Workspace x86;
 };
 
-uint32_t decodeLength(DecoderState& state, LzmsBitReader& bits) {
+// Called for every match; inlined so the item loop keeps its state in registers.
+[[gnu::always_inline]] inline uint32_t decodeLength(DecoderState& state, LzmsBitReader& bits) {
     const uint32_t slot = lzmsDecodeSymbol(state.lengths, bits);
     const uint32_t extra = lengthSlots.extraBits[slot];
     return lengthSlots.base[slot] + (extra ? lzmsReadBits(bits, extra) : 0);
 }
 
-uint32_t decodeOffset(LzmsHuffmanCode& code, LzmsBitReader& bits) {
+[[gnu::always_inline]] inline uint32_t decodeOffset(LzmsHuffmanCode& code, LzmsBitReader& bits) {
     const uint32_t slot = lzmsDecodeSymbol(code, bits);
     return offsetSlots.base[slot] + lzmsReadBits(bits, offsetSlots.extraBits[slot]);
 }
@@ -110,6 +112,24 @@ Source takeRecent(Source (&recent)[repeatSlots + 1], uint32_t slot, uint32_t del
 template <typename Source>
 void pushRecent(Source (&recent)[repeatSlots + 1]) {
     for (uint32_t k = repeatSlots; k > 0; k--) recent[k] = recent[k - 1];
+}
+
+// Copies an LZ match whose source and destination may overlap (offset < length repeats the
+// last `offset` bytes). Writes exactly `length` bytes.
+void copyMatch(uint8_t* to, uint32_t offset, uint32_t length) {
+    const uint8_t* from = to - offset;
+    if (offset >= length) {
+        std::memcpy(to, from, length);
+    } else if (offset == 1) {
+        std::memset(to, *from, length);
+    } else if (offset >= 8) {
+        // Eight bytes at a time never read a byte this copy has yet to write.
+        uint32_t k = 0;
+        for (; k + 8 <= length; k += 8) std::memcpy(to + k, from + k, 8);
+        for (; k < length; k++) to[k] = from[k];
+    } else {
+        for (uint32_t k = 0; k < length; k++) to[k] = from[k];
+    }
 }
 
 uint32_t decodeRepeatSlot(LzmsRangeDecoder& range, uint32_t (&states)[repeatSlots - 1],
@@ -162,10 +182,7 @@ bool decodeItems(DecoderState& state, const uint8_t* block, size_t blockSize, ui
             previousItem = lzItem;
             const uint32_t length = decodeLength(state, bits);
             if (state.lzOffsets.damaged || offset > position || length > outSize - position) return false;
-            // Byte by byte: source and destination may overlap.
-            uint8_t* to = out + position;
-            const uint8_t* from = to - offset;
-            for (uint32_t k = 0; k < length; k++) to[k] = from[k];
+            copyMatch(out + position, offset, length);
             position += length;
             continue;
         }

@@ -36,14 +36,18 @@ void lzmsUndoX86Translation(uint8_t* data, size_t size, LzmsX86Workspace& worksp
     for (int32_t& use : workspace.lastTargetUse) use = -targetWindow - 1;
     int32_t lastEvidence = -translationReach - 1;
     const size_t stop = size - untouchedTail;
+    // A candidate byte planted at stop + 8 ends the scan without a bounds test per byte. An
+    // instruction starting before `stop` reads and writes at most up to stop + 5, and the scan
+    // resumes at most at stop + 6, so the planted byte is never taken for data.
+    uint8_t* const sentinel = data + stop + 8;
+    const uint8_t keptByte = *sentinel;
+    *sentinel = 0xE8;
     // Positions fit in 32 bits: LZMS blocks are at most 1 GiB.
     size_t position = 1;
-    while (position < stop) {
+    for (;;) {
+        while (!candidates.candidate[data[position]]) position++;
+        if (position >= stop) break;
         const uint8_t* p = data + position;
-        if (!candidates.candidate[p[0]]) {
-            position++;
-            continue;
-        }
         // How many opcode bytes precede the 32-bit address, 0 if this is not such an instruction.
         uint32_t opcodeBytes = 0;
         int32_t reach = translationReach;
@@ -84,4 +88,5 @@ void lzmsUndoX86Translation(uint8_t* data, size_t size, LzmsX86Workspace& worksp
         workspace.lastTargetUse[target] = end;
         position += opcodeBytes + 4;
     }
+    *sentinel = keptByte;
 }
