@@ -4,7 +4,7 @@
 // USAGE
 //   bool ok = lzmsDecodeBlock(block, blockSize, out, outSize);
 //   Decodes one raw block into exactly outSize bytes, x86 translation undone. Returns false for
-//   a block it cannot decode; the contents of out are then unspecified. Never reads outside
+//   a block it cannot decode, leaving out partly written. Never reads outside
 //   block[0, blockSize) nor writes outside out[0, outSize), whatever the block holds.
 //
 // FORMAT IN BRIEF
