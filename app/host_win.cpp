@@ -5,6 +5,7 @@
 #include "app/pending_steps_win.h"
 #include "audio/output/audio_output.h"
 #include "audio/soundtrack/soundtrack.h"
+#include "demo/assets/asset_store.h"
 #include "demo/frame/demo_control.h"
 #include "demo/frame/frame_lock.h"
 #include "demo/timeline/production_thread_win.h"
@@ -23,6 +24,7 @@ LRESULT CALLBACK hostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 
 namespace {
 
+constexpr char kAssetsError[] = "Unable to decompress embedded assets. Windows 8 or later is required.";
 constexpr char kSoundtrackError[] = "Unable to initialize IBXM or load embedded Fenn soundtrack.";
 constexpr char kWindowError[] = "Unable to create the demo window.";
 constexpr uint32_t kSampleRate = 44100;
@@ -164,6 +166,9 @@ void runHost()
         hostState.loopDemo = 0;
         recorderSetMusic(crtSettings.Music != 0);
     }
+
+    if (!unpackAssets())
+        failStartup(kAssetsError, false);
 
     bool audioOpened = crtSettings.Music && audioOpen(DefaultDevice, kSampleRate);
     if (!audioOpened)

@@ -3,6 +3,7 @@
 
 #include "audio/output/wave_out.h"
 #include "audio/soundtrack/soundtrack.h"
+#include "demo/assets/asset_store.h"
 #include "record/recorder/recorder.h"
 
 AudioOutput audioOutput;
@@ -151,5 +152,6 @@ void audioClose()
     if (audioOutput.deviceOpen)
         waveDeviceClose();
     audioOutput.deviceOpen = 0;
+    releaseAssetSnapshots();
     waveLockLeave();
 }

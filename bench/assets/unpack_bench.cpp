@@ -32,11 +32,9 @@ uint64_t readLe64(const uint8_t* p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: unpack_bench content.lzms [runs]\n");
-        return 2;
-    }
-    std::ifstream file(argv[1], std::ios::binary);
+    // Without arguments: the block this build packed.
+    const char* path = argc > 1 ? argv[1] : FENN_CONTENT_BLOCK_PATH;
+    std::ifstream file(path, std::ios::binary);
     const Bytes container{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     const int runs = argc > 2 ? std::max(20, std::atoi(argv[2])) : 41;
     if (container.size() < containerHeaderSize + 4) return std::fprintf(stderr, "no content block\n"), 1;
