@@ -114,7 +114,7 @@ const char* loadModModule(const ModuleBytes& file, ModuleData* module) {
         if (!file.has(sampleData, length)) return moduleErrorInvalid;
         // A loop of one word is Protracker's "no loop"; loops reaching past the end are cut.
         if (loopLength <= 2 || loopStart >= length) loopLength = 0;
-        if (loopStart + loopLength > length) loopLength = length - loopStart;
+        if (loopLength > length - loopStart) loopLength = length - loopStart;
         if (!moduleDecodeSample(&sample, file.data + sampleData, length, SampleCoding::signed8,
                                 loopStart, loopLength, false)) {
             return moduleErrorOutOfMemory;

@@ -66,6 +66,9 @@ static int16_t decodeFrame(const uint8_t* source, uint32_t index, SampleCoding c
 
 bool moduleDecodeSample(ModuleSample* sample, const uint8_t* source, uint32_t frameCount,
                         SampleCoding coding, uint32_t loopStart, uint32_t loopLength, bool pingPong) {
+    // The loaders clip loops already; this keeps a slip in one of them from writing outside.
+    if (loopStart >= frameCount) loopLength = 0;
+    if (loopLength > frameCount - loopStart) loopLength = frameCount - loopStart;
     if (loopLength == 0) loopStart = 0;
     // A looped sample never plays past its loop end: frames stored after it are dropped.
     uint32_t playedFrames = loopLength ? loopStart + loopLength : frameCount;

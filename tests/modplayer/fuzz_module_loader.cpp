@@ -1,12 +1,13 @@
 // libFuzzer target over the MOD, S3M and XM loaders: any input is either refused or loaded;
 // a loaded module is replayed for a few hundred ticks so that the replay sees what the loaders
 // let through.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "audio/modplayer/module_player.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (size == 0 || size > (1u << 24)) return 0;
     ModulePlayer* player = modulePlayerCreate();
     if (!player) return 0;

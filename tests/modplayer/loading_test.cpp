@@ -118,6 +118,19 @@ TEST(Loading, EveryTruncationIsRefused) {
     }
 }
 
+// Found by the fuzzer: a MOD sample whose loop starts past its end (and has no loop length)
+// once made the loop length wrap around below zero.
+TEST(Loading, ModLoopStartPastTheSampleEndPlaysWithoutLoop) {
+    std::vector<uint8_t> bytes = buildMod(smallSong());
+    bytes[20 + 26] = 0x7F;  // first sample: loop start 0x7F00 words, loop length 1 word
+    ModulePlayer* player = modulePlayerCreate();
+    ASSERT_EQ(modulePlayerLoad(player, bytes.data(), uint32_t(bytes.size()), nullptr), ModulePlayerResult::ok);
+    ASSERT_EQ(modulePlayerStart(player, 44100, true), ModulePlayerResult::ok);
+    std::vector<int32_t> mix(size_t(modulePlayerMixBufferLength(44100)));
+    for (int tick = 0; tick < 50; ++tick) ASSERT_EQ(modulePlayerMixTick(player, mix.data(), 0), 882);
+    modulePlayerFree(player);
+}
+
 TEST(Loading, DefaultPanningPerFormat) {
     ModulePlayer* player = modulePlayerCreate();
     std::vector<uint8_t> mod = buildMod(smallSong());
