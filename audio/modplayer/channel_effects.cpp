@@ -129,14 +129,13 @@ void tonePortamento(const Replay* replay, ChannelState* channel) {
     }
     if (channel->glissando && channel->period != channel->targetPeriod) {
         // Glissando: sound the nearest semitone of the slide, keep sliding underneath.
-        int key = channel->key, best = channel->period;
-        int bestDistance = 1 << 30;
-        for (int k = 1; k <= 120; ++k) {
-            int distance = std::abs(periodOfKey(replay, channel, k) - channel->period);
-            if (distance < bestDistance) bestDistance = distance, best = periodOfKey(replay, channel, k);
+        int nearest = channel->period, nearestDistance = 1 << 30;
+        for (int key = 1; key <= 120; ++key) {
+            int period = periodOfKey(replay, channel, key);
+            int distance = std::abs(period - channel->period);
+            if (distance < nearestDistance) nearestDistance = distance, nearest = period;
         }
-        (void)key;
-        channel->periodOffset = best - channel->period;
+        channel->periodOffset = nearest - channel->period;
     }
 }
 
