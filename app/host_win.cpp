@@ -173,8 +173,9 @@ void runHost()
     bool audioOpened = crtSettings.Music && audioOpen(DefaultDevice, kSampleRate);
     if (!audioOpened)
         audioOpened = audioOpen(NoDevice, kSampleRate);
-    if (!audioOpened)
+    if (!audioOpened || !soundtrackLoad(assetStore + assetModuleOffset, assetModuleSize))
         failStartup(kSoundtrackError, true);
+    setSyncResolution(256);
 
     initFrameLock();
     if (!registerWindowClass() || !createMainWindow())

@@ -26,5 +26,34 @@ struct Soundtrack {
 
 extern Soundtrack soundtrack;
 
+// Longest song accepted, in seconds.
+constexpr uint32_t kSoundtrackMaxSeconds = 600;
+// musicSyncValue() without a soundtrack.
+constexpr uint32_t kNoMusicSync = 0xFFFFFFFF;
+
+// Replaces any loaded soundtrack with the module at data (MOD, S3M or XM), rendered at the
+// output's sample rate. User interface thread, after audioOpen. False when the output was never
+// opened, the module is refused, its duration is 0 or over ten minutes, memory runs out, the
+// player overruns the duration it announced, or the recorder refuses the song; nothing is then
+// loaded.
+bool soundtrackLoad(const void* data, uint32_t length);
+
+// Renders the module into soundtrack (audio lock held, record empty): PCM with the stereo image
+// narrowed to 80 %, clipped to 16 bits, and one RowMark per tick. The module and its replay exist
+// only during the call.
+bool renderSoundtrack(const void* data, uint32_t length, uint32_t sampleRate);
+
+// One channel's default panning with the stereo image narrowed to 80 %: 128 + (pan - 128) x 0.8,
+// truncated toward the centre. Hard left and right become 26 and 229; the centre stays 128.
+uint8_t narrowStereoPan(uint8_t pan);
+
 // Frees the soundtrack and clears the record. Safe to call when nothing is loaded.
 void soundtrackUnload();
+
+// 1: bits 16..31 of the sync value hold the row. 256: bits 24..31 hold the row and bits 16..23
+// the fraction of it already played. False, changing nothing, for any other value.
+bool setSyncResolution(uint32_t resolution);
+
+// Where the music is: order in bits 0..15, row and fraction above (see setSyncResolution).
+// Demo thread, once per frame. kNoMusicSync without an opened output or a soundtrack.
+uint32_t musicSyncValue();

@@ -38,6 +38,10 @@ DWORD WINAPI productionThreadMain(LPVOID)
     resetVgaFrame();
     std::memset(vgaFrame.pixels, 0, sizeof vgaFrame.pixels);
 
+    if (!playbackStart()) {
+        setFlag(demoControl.exitCode, 1);
+        endProductionThread();
+    }
     playTestPattern();
     endProductionThread();
 }

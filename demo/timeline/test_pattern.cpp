@@ -1,6 +1,7 @@
 // test_pattern.cpp -- the built-in moving picture.
 #include "demo/timeline/test_pattern.h"
 
+#include "audio/soundtrack/soundtrack.h"
 #include "demo/frame/pacing.h"
 #include "demo/frame/vga_frame.h"
 
@@ -19,7 +20,7 @@ uint8_t triangleLevel(uint32_t phase)
 
 } // namespace
 
-void drawTestPattern(uint32_t timeMs, uint32_t frame)
+void drawTestPattern(uint32_t timeMs, uint32_t frame, uint32_t musicSync)
 {
     // The palette scrolls one entry every 8 ms; red, green and blue are a third of a turn apart.
     const uint32_t scroll = timeMs / 8;
@@ -48,6 +49,14 @@ void drawTestPattern(uint32_t timeMs, uint32_t frame)
             row[x] = index;
         }
     }
+
+    // Five pixels per row of the pattern: 64 rows span the width.
+    if (musicSync != kNoMusicSync) {
+        const uint32_t musicRow = musicSync >> 24;
+        for (uint32_t y = kVgaHeight - 4; y < kVgaHeight; ++y)
+            for (uint32_t x = musicRow * 5; x < musicRow * 5 + 5 && x < kVgaWidth; ++x)
+                vgaFrame.pixels[y * kVgaWidth + x] = kBarColour;
+    }
 }
 
 void playTestPattern()
@@ -55,7 +64,7 @@ void playTestPattern()
     const uint32_t start = runTimeMs();
     uint32_t frame = 0;
     while (runTimeMs() - start < kTestPatternMs) {
-        drawTestPattern(runTimeMs() - start, frame++);
+        drawTestPattern(runTimeMs() - start, frame++, musicSyncValue());
         waitRetrace();
     }
 }

@@ -1,6 +1,8 @@
 // recorder.cpp -- the recorder's state and clock.
 #include "record/recorder/recorder.h"
 
+#include <cstdlib>
+
 RecorderState recorder;
 
 void recorderArm(const RecordRequest& request)
@@ -39,4 +41,29 @@ void recorderMusicStopped()
 {
     if (recorder.musicStop == kClockNever)
         recorder.musicStop = recorder.clockSamples;
+}
+
+bool recorderSetSoundtrack(const int16_t* pcm, uint32_t frames, uint32_t sampleRate)
+{
+    recorder.sampleRate = sampleRate;
+    if (recorder.recordWidth == 0 || recorder.recordWidth > kRecordMaxSize || recorder.recordHeight == 0 ||
+        recorder.recordHeight > kRecordMaxSize)
+        return false;
+    recorder.soundtrackFrames = frames;
+    recorder.tailFrameCount = recorder.fps * 5;
+    recorderReleaseSoundtrack();
+    recorder.soundtrackCopy = static_cast<int16_t*>(std::calloc(size_t(frames) * 2, sizeof(int16_t)));
+    if (!recorder.soundtrackCopy)
+        return false;
+    if (recorder.musicEnabled) {
+        for (size_t i = 0; i < size_t(frames) * 2; ++i) // truncating toward zero, as C++ division does
+            recorder.soundtrackCopy[i] = int16_t(int32_t(pcm[i]) * int32_t(recorder.musicVolumePercent) / 100);
+    }
+    return true;
+}
+
+void recorderReleaseSoundtrack()
+{
+    std::free(recorder.soundtrackCopy);
+    recorder.soundtrackCopy = nullptr;
 }

@@ -25,6 +25,9 @@ struct RecorderState {
     uint32_t musicVolumePercent = 100;
     uint64_t clockSamples = 0;       // the recording clock, in sample frames
     uint32_t demoFramesStepped = 0;  // demo frames handed off since the start
+    int16_t* soundtrackCopy = nullptr; // the recorder's own copy of the song, scaled, or silence
+    uint32_t soundtrackFrames = 0;     // sample frames in soundtrackCopy
+    uint32_t tailFrameCount = 0;       // fps x 5: frames recorded after the production ended
     uint64_t musicStart = kClockNever; // recording clock when the soundtrack started playing
     uint64_t musicStop = kClockNever;  // recording clock when it stopped
 };
@@ -38,6 +41,14 @@ void recorderSetMusic(bool enabled);
 
 // The recording clock in sample frames.
 uint64_t recordingClock();
+
+// Takes the recorder's copy of the rendered song (frames of interleaved 16-bit stereo) and the
+// clock's sample rate, which is stored even when the call fails. With Music off the copy is
+// silence. False when no valid recording size is armed or memory runs out.
+bool recorderSetSoundtrack(const int16_t* pcm, uint32_t frames, uint32_t sampleRate);
+
+// Frees the copy of the song.
+void recorderReleaseSoundtrack();
 
 // The audio output marks where on the recording clock the soundtrack started and stopped;
 // called with the audio lock held. Only the first stop after a start counts.

@@ -25,5 +25,7 @@ void recorderStepDemoFrame(HWND window)
 
 void recorderFinish(HWND window)
 {
-    // No file is written yet, so there is nothing to complete or report.
+    // No file is written yet, so there is nothing to complete or report; only the song's copy
+    // is released.
+    recorderReleaseSoundtrack();
 }

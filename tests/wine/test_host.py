@@ -192,3 +192,24 @@ def test_a_configuration_path_too_long_to_form_warns_and_uses_the_defaults(wine)
     assert wine.client_size(window) == (320, 240)
     wine.key(window, "Escape")
     assert process.wait(timeout=10) == 0
+
+
+def music_marker_columns(pixels):
+    """Columns of the black music marker in the bottom border (the border is white elsewhere)."""
+    bottom = pixels[-2]
+    return [x for x in range(4, len(bottom) - 4) if bottom[x] == (0, 0, 0)]
+
+
+def test_without_a_sound_device_the_music_clock_still_runs(wine):
+    # No sound card under this Wine: the output falls back to the counter clock, and the marker
+    # that follows the music's row moves on.
+    folder = wine.folder_with_fenn()
+    process, window = start_fenn(wine, folder)
+    time.sleep(1.0)
+    first = music_marker_columns(wine.pixels(wine.screenshot(wine.work / "music-1.png", window)))
+    time.sleep(1.5)
+    second = music_marker_columns(wine.pixels(wine.screenshot(wine.work / "music-2.png", window)))
+    wine.key(window, "Escape")
+    assert process.wait(timeout=10) == 0
+    assert first and second, "the marker is drawn"
+    assert first != second, "the music's row advanced"
