@@ -130,18 +130,29 @@ void snareRoll(ScoreGrid& grid, int fromRow, int toRow, int step, int fromVolume
 void accent(ScoreGrid& grid, int row, const Chord& chord, bool withBass) {
     grid.play(kickChannel, row, note("C4"), songKick, 64);
     grid.play(stabChannel, row, note(chord.stab), songStab, 58);
-    if (withBass) grid.play(bassChannel, row, note(chord.bass), songBass, 56);
+    if (withBass) grid.play(bassChannel, row, note(chord.bass), songBass, 44);
 }
 
 void crash(ScoreGrid& grid, int row, int volume) { grid.play(crashChannel, row, note("C4"), songCrash, volume); }
 
-// The strobe runs: one full hit per row.
-void hitRun(ScoreGrid& grid, int fromRow, int toRow, const Chord& chord) {
-    for (int row = fromRow; row <= toRow; ++row) {
-        grid.play(snareChannel, row, note("C4"), songSnare, 58);
-        grid.play(stabChannel, row, note(chord.stab), songStab, 54);
-        grid.play(kickChannel, row, note("C4"), songKick, 60);
+// A hit cut off after half a row (note cut at tick 3 of 6), so that the next one starts from
+// near silence: a stutter the eye can follow flash by flash.
+void gatedHit(ScoreGrid& grid, int row, const Chord& chord, bool withKick) {
+    grid.play(snareChannel, row, note("C4"), songSnare, 64);
+    grid.effect(snareChannel, row, xmEffectExtended, xmNoteCutAtTick | 3);
+    grid.play(stabChannel, row, note(chord.stab), songStab, 64);
+    grid.effect(stabChannel, row, xmEffectExtended, xmNoteCutAtTick | 3);
+    if (withKick) {
+        grid.play(kickChannel, row, note("C4"), songKick, 64);
+        grid.effect(kickChannel, row, xmEffectExtended, xmNoteCutAtTick | 3);
     }
+}
+
+// The strobe runs: one gated hit per row, with the bass and plucks stopped underneath.
+void hitRun(ScoreGrid& grid, int fromRow, int toRow, const Chord& chord) {
+    for (int row = fromRow; row <= toRow; ++row) gatedHit(grid, row, chord, true);
+    grid.keyOff(bassChannel, fromRow);
+    grid.keyOff(pluckChannel, fromRow);
     crash(grid, fromRow, 48);
 }
 
@@ -193,7 +204,10 @@ void melody(ScoreGrid& grid, const char* text, int volume) {
         const int echoRow = row + echoDelayRows;
         if (name == "off") {
             grid.keyOff(leadChannel, row);
-            if (echoRow < patternRows) grid.keyOff(echoChannel, echoRow);
+            // An echo release that falls past the pattern still happens, on its last row, unless
+            // an echoed note sits there; otherwise the echo would hang on into the next section.
+            const int echoOffRow = std::min(echoRow, patternRows - 1);
+            if (grid.cell(echoChannel, echoOffRow).note == 0) grid.keyOff(echoChannel, echoOffRow);
             continue;
         }
         grid.play(leadChannel, row, note(name.c_str()), songLead, volume);
@@ -275,16 +289,18 @@ void buildOrder4(ScoreGrid& grid) {
     snareRoll(grid, 58, 64, 1, 26, 50);
 }
 
-// Orders 5 and 6: the groove enters, the roll tightens, the last rows hit 59 to 62.
+// Orders 5 and 6: the groove enters, held back so that it can grow, the roll tightens, and the
+// last rows hit 59 to 62.
 void buildOrder(ScoreGrid& grid, const Chord& last, bool second) {
     const Progression chords = {&chordDm, &chordDm, &chordF, &last};
-    padProgression(grid, chords, 38);
+    const int growth = second ? 6 : 0;
+    padProgression(grid, chords, 32 + growth);
     crash(grid, 0, 40);
     for (int row = 0; row < 59; ++row) {
-        if (row % 4 == 0) grid.play(kickChannel, row, note("C4"), songKick, 62);
-        if (row % 4 == 2) grid.play(hatChannel, row, note("C4"), songClosedHat, 34);
+        if (row % 4 == 0) grid.play(kickChannel, row, note("C4"), songKick, 48 + growth);
+        if (row % 4 == 2) grid.play(hatChannel, row, note("C4"), songClosedHat, 26 + growth);
     }
-    bassPumpProgression(grid, chords, 59, 46);
+    bassPumpProgression(grid, chords, 59, 36 + growth);
     for (int bar = 0; bar < 4; ++bar) {
         const int from = bar * rowsPerBar;
         pluckBroken(grid, from, std::min(59, from + rowsPerBar), *chords[bar], 16 + bar * 4, 20 + bar * 4);
@@ -365,10 +381,7 @@ void cloudEndOrder(ScoreGrid& grid) {
     snareRoll(grid, 48, 55, 1, 20, 44);
     accent(grid, 55, chordAm, true);
     crash(grid, 55, 56);
-    for (int row : {56, 57, 59}) {
-        grid.play(stabChannel, row, note(chordAm.stab), songStab, 52);
-        grid.play(snareChannel, row, note("C4"), songSnare, 40);
-    }
+    for (int row : {56, 57, 59}) gatedHit(grid, row, chordAm, true);
     snareRoll(grid, 60, 64, 1, 40, 56);
 }
 
@@ -434,6 +447,7 @@ void endingOrder(ScoreGrid& grid) {
     padChord(grid, 0, chordAm, 44);
     grid.play(leadChannel, 0, note("A4"), songLead, 44);
     grid.keyOff(leadChannel, 20);
+    grid.keyOff(echoChannel, 0);
     grid.keyOff(bassChannel, 16);
     const char* const fall[] = {"A5", "E5", "C5", "A4", "E4", "C4", "A3"};
     for (int step = 0; step < 7; ++step) {

@@ -198,7 +198,7 @@ XmInstrument makeBass() {
     return bass;
 }
 
-XmInstrument makePad(uint32_t padLeadInFrames) {
+XmInstrument makePad() {
     // 288 cycles of 128 frames make the loop; voices with 286..290 cycles in the same length
     // are detuned by up to 12 cents and all join at the loop end. The chorus beats once per loop.
     constexpr uint32_t cycleFrames = 128;
@@ -227,21 +227,26 @@ XmInstrument makePad(uint32_t padLeadInFrames) {
             loop[i] = static_cast<int32_t>(sum >> 8);
         }
     }
-    // The lead-in is the same periodic tone, entered part-way through so that its end meets the
-    // loop start exactly.
-    std::vector<int32_t> out(padLeadInFrames + loopFrames);
-    for (uint32_t i = 0; i < out.size(); ++i) {
-        out[i] = loop[(i + loopFrames - padLeadInFrames % loopFrames) % loopFrames];
-    }
-    XmInstrument pad = looped("pad", synthNormalise(out, samplePeak), padLeadInFrames, cycleFrames);
+    XmInstrument pad = looped("pad", synthNormalise(loop, samplePeak), 0, cycleFrames);
     pad.volumeEnvelope = {{{0, 0}, {12, 64}, {40, 52}}, 2};
     pad.fadeout = 500;
     return pad;
 }
 
+void soundLeadIn(XmSample& sample, uint32_t frames) {
+    const uint32_t loopFrames = sample.loopLength;
+    std::vector<int16_t> out(frames + loopFrames);
+    for (uint32_t i = 0; i < out.size(); ++i) {
+        out[i] = sample.frames[(i + loopFrames - frames % loopFrames) % loopFrames];
+    }
+    sample.frames = std::move(out);
+    sample.loopStart = frames;
+}
+
 XmInstrument makeLead() {
     // A pulse wave (a saw minus a shifted saw) whose width sweeps once per 96-cycle loop, after
-    // a 16-cycle attack that starts brighter.
+    // a 16-cycle attack that starts brighter. The two saws move apart symmetrically about the
+    // phase, so the sweep changes the tone without bending the pitch.
     constexpr uint32_t cycleFrames = 64;
     constexpr uint32_t attackCycles = 16;
     constexpr uint32_t loopCycles = 96;
@@ -259,8 +264,8 @@ XmInstrument makeLead() {
         const uint32_t phase = synthLoopPhase(inLoop, loopCycles, loopFrames);
         // Width between a quarter and three quarters of a turn.
         const int32_t widthWave = synthSine(synthLoopPhase(inLoop, 1, loopFrames));
-        const uint32_t width = 0x80000000u + static_cast<uint32_t>(int64_t{widthWave} * 0x40000000 >> 15);
-        out[i] = synthHarmonicSum(phase, spectrum) - synthHarmonicSum(phase + width, spectrum);
+        const uint32_t halfWidth = 0x40000000u + static_cast<uint32_t>(int64_t{widthWave} * 0x20000000 >> 15);
+        out[i] = synthHarmonicSum(phase - halfWidth, spectrum) - synthHarmonicSum(phase + halfWidth, spectrum);
     }
     XmInstrument lead = looped("lead", synthNormalise(out, samplePeak), loopStart, cycleFrames);
     lead.volumeEnvelope = {{{0, 40}, {2, 64}, {14, 50}}, 2};

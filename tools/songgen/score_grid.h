@@ -39,3 +39,5 @@ private:
 inline constexpr uint8_t xmEffectArpeggio = 0x0;
 inline constexpr uint8_t xmEffectVolumeSlide = 0xA;
 inline constexpr uint8_t xmEffectSetVolume = 0xC;
+inline constexpr uint8_t xmEffectExtended = 0xE;   // parameter: sub-command in the high nibble
+inline constexpr uint8_t xmNoteCutAtTick = 0xC0;   // extended sub-command: silence at tick x

@@ -7,7 +7,7 @@
 
 namespace {
 
-XmModule assembleModule(uint32_t padLeadInFrames, uint32_t crashExtraFrames) {
+XmModule assembleModule() {
     SongScore score = composeSongScore();
     XmModule module;
     module.name = "Carbon Lantern";
@@ -19,8 +19,8 @@ XmModule assembleModule(uint32_t padLeadInFrames, uint32_t crashExtraFrames) {
     module.patterns = std::move(score.patterns);
     // Same order as SongInstrument.
     module.instruments = {
-        makeKickDrum(), makeSnareDrum(), makeClosedHiHat(), makeOpenHiHat(), makeCrashCymbal(crashExtraFrames),
-        makeBass(),     makePad(padLeadInFrames), makeLead(), makePluck(), makeStab(),
+        makeKickDrum(), makeSnareDrum(), makeClosedHiHat(), makeOpenHiHat(), makeCrashCymbal(0),
+        makeBass(),     makePad(), makeLead(), makePluck(), makeStab(),
     };
     return module;
 }
@@ -30,11 +30,11 @@ XmModule assembleModule(uint32_t padLeadInFrames, uint32_t crashExtraFrames) {
 std::vector<uint8_t> composeSoundtrack() {
     // The pad stores 16-bit frames and the crash 8-bit ones: the pad takes whole pairs of the
     // bytes left over, the crash the odd one.
-    XmModule module = assembleModule(0, 0);
+    XmModule module = assembleModule();
     const uint64_t unpaddedBytes = xmModuleSize(module);
     if (unpaddedBytes > soundtrackModuleBytes) return {};
     const uint32_t spareBytes = static_cast<uint32_t>(soundtrackModuleBytes - unpaddedBytes);
-    module.instruments[songPad - 1] = makePad(spareBytes / 2);
+    soundLeadIn(module.instruments[songPad - 1].sample, spareBytes / 2);
     module.instruments[songCrash - 1] = makeCrashCymbal(spareBytes % 2);
     if (!xmModuleIsValid(module) || xmModuleSize(module) != soundtrackModuleBytes) return {};
     return xmWriteModule(module);
