@@ -99,9 +99,9 @@ void drumsFull(ScoreGrid& grid, int fromRow, int toRow, bool busy) {
         if (busy && row % rowsPerBar == 14) {
             grid.play(hatChannel, row, note("C4"), songOpenHat, 34);
         } else if (row % 4 == 2) {
-            grid.play(hatChannel, row, note("C4"), songClosedHat, 40);
+            grid.play(hatChannel, row, note("C4"), songClosedHat, 48);
         } else if (busy && row % 2 == 1) {
-            grid.play(hatChannel, row, note("C4"), songClosedHat, 16);
+            grid.play(hatChannel, row, note("C4"), songClosedHat, 22);
         }
     }
 }
