@@ -1,5 +1,6 @@
 // The finished soundtrack: its bytes, what libxmp makes of it, and measurements of one
-// 44,100 Hz render shared by all tests (levels, stereo, accents, sections, the ending).
+// 44,100 Hz render shared by all tests of a process (levels, stereo, accents, sections, the
+// ending). The render is made on first use, so the byte tests do not pay for it.
 #include "tools/songgen/soundtrack.h"
 
 #include "tools/songgen/song_render.h"
@@ -14,11 +15,14 @@ constexpr int renderRate = 44100;
 
 class Soundtrack : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        module_ = new std::vector<uint8_t>(composeSoundtrack());
-        render_ = new SongRender;
-        std::string error;
-        rendered_ = songRenderWithXmp(*module_, renderRate, *render_, error);
+    static void SetUpTestSuite() { module_ = new std::vector<uint8_t>(composeSoundtrack()); }
+    static bool rendered() {
+        if (!render_) {
+            render_ = new SongRender;
+            std::string error;
+            rendered_ = songRenderWithXmp(*module_, renderRate, *render_, error);
+        }
+        return rendered_;
     }
     static void TearDownTestSuite() {
         delete module_;
@@ -66,7 +70,7 @@ TEST_F(Soundtrack, IsExactlyTheAssetStoreItemSize) {
 TEST_F(Soundtrack, SameCodeGivesTheSameBytes) { EXPECT_EQ(composeSoundtrack(), *module_); }
 
 TEST_F(Soundtrack, LibxmpLoadsItAsXm104WithAtLeast24OrdersOf64Rows) {
-    ASSERT_TRUE(rendered_);
+    ASSERT_TRUE(rendered());
     const std::string& format = render_->formatName;
     ASSERT_GE(format.size(), 7u);
     EXPECT_EQ(format.substr(format.size() - 7), "XM 1.04") << format;
@@ -81,7 +85,7 @@ TEST_F(Soundtrack, LibxmpLoadsItAsXm104WithAtLeast24OrdersOf64Rows) {
 }
 
 TEST_F(Soundtrack, LastsBetweenThreeAndFourMinutes) {
-    ASSERT_TRUE(rendered_);
+    ASSERT_TRUE(rendered());
     const double seconds = double(render_->pcm.size() / 2) / renderRate;
     EXPECT_GE(seconds, 180.0);
     EXPECT_LE(seconds, 240.0);
@@ -89,7 +93,7 @@ TEST_F(Soundtrack, LastsBetweenThreeAndFourMinutes) {
 }
 
 TEST_F(Soundtrack, PeakStaysWellBelowFullScaleWithoutDcOffset) {
-    ASSERT_TRUE(rendered_);
+    ASSERT_TRUE(rendered());
     int peak = 0;
     double sumLeft = 0, sumRight = 0;
     for (size_t i = 0; i < render_->pcm.size(); i += 2) {
@@ -106,7 +110,7 @@ TEST_F(Soundtrack, PeakStaysWellBelowFullScaleWithoutDcOffset) {
 }
 
 TEST_F(Soundtrack, IsStereo) {
-    ASSERT_TRUE(rendered_);
+    ASSERT_TRUE(rendered());
     double side = 0, mid = 0;
     for (size_t i = 0; i < render_->pcm.size(); i += 2) {
         const double left = render_->pcm[i], right = render_->pcm[i + 1];
@@ -121,7 +125,7 @@ TEST_F(Soundtrack, IsStereo) {
 // The intro's accent rows start louder than the rows around them, both in level (the first
 // 50 ms of the row) and as an onset.
 TEST_F(Soundtrack, IntroAccentRowsStandOutFromTheirNeighbours) {
-    ASSERT_TRUE(rendered_);
+    ASSERT_TRUE(rendered());
     auto level = [&](int order, int row) { return rms(rowFrame(order, row), levelWindow); };
     for (int order = 0; order < 4; ++order) {
         for (int row : {8, 14, 20, 26, 31, 40, 46, 52, 58, 63}) {
@@ -140,7 +144,7 @@ TEST_F(Soundtrack, IntroAccentRowsStandOutFromTheirNeighbours) {
 // Every row of the strobe runs of the build-up, and the flash and credit-card rows of order 14,
 // starts a hit of its own: a clear onset, louder than the order's groove around rows 16 to 31.
 TEST_F(Soundtrack, StrobeAndFlashRowsHit) {
-    ASSERT_TRUE(rendered_);
+    ASSERT_TRUE(rendered());
     struct Hits {
         int order;
         std::vector<int> rows;
@@ -158,7 +162,7 @@ TEST_F(Soundtrack, StrobeAndFlashRowsHit) {
 
 // Sections differ in weight: the intro is quieter than the flights, the calm sections lie between.
 TEST_F(Soundtrack, SectionsHaveTheirOwnLevels) {
-    ASSERT_TRUE(rendered_);
+    ASSERT_TRUE(rendered());
     auto orderLevel = [&](int order) { return rms(rowFrame(order, 0), orderFrames()); };
     const double intro = orderLevel(0), firstFlight = orderLevel(8), cloud = orderLevel(12);
     const double secondFlight = orderLevel(15), spin = orderLevel(17), lastFlight = orderLevel(20);
@@ -172,7 +176,7 @@ TEST_F(Soundtrack, SectionsHaveTheirOwnLevels) {
 // The ending carries the closing picture: still sounding five seconds after order 23 starts,
 // then dying away to near silence before the song ends.
 TEST_F(Soundtrack, EndingRingsForSecondsThenResolvesToSilence) {
-    ASSERT_TRUE(rendered_);
+    ASSERT_TRUE(rendered());
     const int64_t start = rowFrame(23, 0);
     const int64_t second = renderRate;
     const double opening = rms(start, second);
