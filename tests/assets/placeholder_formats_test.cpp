@@ -29,21 +29,6 @@ TEST(TrigTables, QuarterTurnsAndSymmetry) {
     for (uint32_t i = 0; i < 1024; i++) EXPECT_EQ(s16(sine, 2 * ((i + 256) % 1024)), s16(cosine, 2 * i)) << i;
 }
 
-TEST(PlaceholderModule, LoadsAsAnXmWithEveryOrderTheTimelineWaitsFor) {
-    Bytes module = generatePlaceholderModule();
-    ASSERT_EQ(module.size(), assetModuleSize);
-    xmp_context player = xmp_create_context();
-    ASSERT_EQ(xmp_load_module_from_memory(player, module.data(), long(module.size())), 0);
-    xmp_module_info info;
-    xmp_get_module_info(player, &info);
-    EXPECT_EQ(info.mod->len, 24);
-    EXPECT_EQ(info.mod->chn, 4);
-    EXPECT_EQ(info.mod->ins, 1);
-    EXPECT_NE(std::string(info.mod->type).find("XM 1.04"), std::string::npos) << info.mod->type;
-    xmp_release_module(player);
-    xmp_free_context(player);
-}
-
 TEST(PlaceholderMeshes, HeadersAgreeWithTheItemAndIndicesStayInside) {
     for (uint32_t mesh = 1; mesh <= 4; mesh++) {
         SCOPED_TRACE(mesh);

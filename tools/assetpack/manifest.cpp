@@ -2,10 +2,10 @@
 #include "tools/assetpack/manifest.h"
 
 #include "demo/assets/asset_layout.h"
+#include "tools/songgen/soundtrack.h"
 
 namespace {
 
-constexpr const char* soundtrackIssue = "issue 4: soundtrack";
 constexpr const char* sequencesIssue = "2D sequences: animation, titles and credit cards";
 constexpr const char* scenesIssue = "3D scenes and ball object";
 
@@ -33,7 +33,7 @@ constexpr ManifestItem pictureItem(const char* name, const char* issue) {
 
 const std::vector<ManifestItem>& assetManifest() {
     static const std::vector<ManifestItem> items = {
-        {"soundtrack module", assetModuleOffset, assetModuleSize, generatePlaceholderModule, soundtrackIssue},
+        {"soundtrack module", assetModuleOffset, assetModuleSize, composeSoundtrack, nullptr},
         pictureItem<4>("picture 4", sequencesIssue),
         pictureItem<5>("picture 5", sequencesIssue),
         pictureItem<6>("picture 6", sequencesIssue),

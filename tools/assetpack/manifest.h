@@ -31,9 +31,6 @@ Bytes generateUnusedBytes();
 int32_t sineOf(uint32_t entry);
 int32_t cosineOf(uint32_t entry);
 
-// placeholder_module.cpp
-Bytes generatePlaceholderModule();
-
 // placeholder_graphics.cpp
 Bytes generatePlaceholderPicture(uint32_t picture);
 Bytes generateClosingPicture();           // pixels and palette
