@@ -7,6 +7,7 @@
 
 #include "audio/modplayer/module_player.h"
 #include "tests/modplayer/timing_fixtures.h"
+#include "tools/songgen/soundtrack.h"
 
 namespace {
 
@@ -80,6 +81,11 @@ TEST_P(TimingAgainstLibxmp, EveryTickAndTheDurationMatch) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, TimingAgainstLibxmp, testing::ValuesIn(timingFixtures()),
+                         [](const testing::TestParamInfo<TimingFixture>& info) { return info.param.name; });
+
+// The production's own song, exactly as the asset store carries it.
+INSTANTIATE_TEST_SUITE_P(Soundtrack, TimingAgainstLibxmp,
+                         testing::Values(TimingFixture{"composed_soundtrack", composeSoundtrack()}),
                          [](const testing::TestParamInfo<TimingFixture>& info) { return info.param.name; });
 
 }  // namespace
