@@ -192,6 +192,34 @@ void finalResample(uint x, uint y)
     result[n] = pack(shown);
 }
 
+// One pass of the padded picture: the frame stays black; inside it the operation's pixel.
+uint paddedPass(uint x, uint y, uint i)
+{
+    if (x < 1 || y < 1 || x > sw || y > sh)
+        return 0;
+    if (operation == 0)
+        return decode(x, y);
+    uint centre = A[i];
+    uint3 c = channels(centre);
+    if (operation == 1)
+        return bloomBrightPass(c);
+    if (operation == 2)
+        return pack(blur9(x, y, 1, 0));
+    if (operation == 3)
+        return pack(addScaled(channels(B[i]), blur9(x, y, 0, 1), bloomStrength));
+    if (operation == 4)
+        return glowBrightPass(c);
+    if (operation == 5)
+        return pack(blur5(x, y, 1, 0));
+    if (operation == 6)
+        return pack(addScaled(channels(B[i]), blur5(x, y, 0, 1), glowStrength));
+    if (operation == 7)
+        return persistence(centre, i);
+    if (operation == 8)
+        return colorBleeding(c, x, y);
+    return chromaticSeparation(c, x, y); // operation 10
+}
+
 [numthreads(8, 8, 1)]
 void main(uint3 thread : SV_DispatchThreadID)
 {
@@ -204,32 +232,7 @@ void main(uint3 thread : SV_DispatchThreadID)
     if (x >= sw + 2 || y >= sh + 2)
         return;
     uint i = y * (sw + 2) + x;
-    if (x < 1 || y < 1 || x > sw || y > sh) {
-        result[i] = 0;
-        return;
-    }
-    if (operation == 0) {
-        result[i] = decode(x, y);
-        return;
-    }
-    uint centre = A[i];
-    uint3 c = channels(centre);
-    if (operation == 1)
-        result[i] = bloomBrightPass(c);
-    else if (operation == 2)
-        result[i] = pack(blur9(x, y, 1, 0));
-    else if (operation == 3)
-        result[i] = pack(addScaled(channels(B[i]), blur9(x, y, 0, 1), bloomStrength));
-    else if (operation == 4)
-        result[i] = glowBrightPass(c);
-    else if (operation == 5)
-        result[i] = pack(blur5(x, y, 1, 0));
-    else if (operation == 6)
-        result[i] = pack(addScaled(channels(B[i]), blur5(x, y, 0, 1), glowStrength));
-    else if (operation == 7)
-        result[i] = persistence(centre, i);
-    else if (operation == 8)
-        result[i] = colorBleeding(c, x, y);
-    else if (operation == 10)
-        result[i] = chromaticSeparation(c, x, y);
+    // One store of a computed value: Wine 8's translation of a store of a literal constant does
+    // not compile (it passes a scalar where GLSL's imageStore wants a vector).
+    result[i] = paddedPass(x, y, i);
 }
