@@ -50,8 +50,8 @@ void crtBuildMap(CrtPreparation& preparation, bool distortion, bool scanlines,
     CrtMapEntry* entry = preparation.map;
 
     for (uint32_t j = 0; j < oh; ++j) {
-        // Stored in single precision, each square taken of the unrounded value: the map is
-        // specified with exactly these roundings.
+        // Stored in single precision, each square taken of the unrounded value: the map
+        // depends on exactly these roundings (the same-size map is not quite a copy because of them).
         const double nyExact = screenCoordinate(j, oh);
         const float ny = static_cast<float>(nyExact);
         const float nySquared = static_cast<float>(nyExact * nyExact);

@@ -33,38 +33,38 @@ constexpr uint32_t kCrtMaxOutputPixels = 0x0FFFFFFF;
 
 struct CrtPreparation {
     // Source-size block.
-    uint32_t preparedSourceWidth = 0;  // sw of the block, 0 when there is none
-    uint32_t preparedSourceHeight = 0; // sh of the block
-    uint32_t* historyPixels = nullptr;       // padded persistence history; start of the block's allocation
-    uint32_t* columnOffsets = nullptr;       // sw chromatic offsets in 1/256 pixel, after the history
-    uint32_t* rowOffsets = nullptr;          // sh chromatic offsets in 1/256 pixel, after the columns
-    uint32_t paddedStride = 0;         // sw + 2
-    uint32_t limitX = 0;               // sw + 1: a map entry's top-left tap lies left of this column
-    uint32_t limitY = 0;               // sh + 1: ... and above this row
-    float halfWidth = 0.0f;               // sw / 2
-    float halfHeight = 0.0f;              // sh / 2
-    float offsetX = 0.0f;                 // 0.5 + sw / 2: the screen centre in padded pixels
-    float offsetY = 0.0f;                 // 0.5 + sh / 2
-    uint32_t fadeStart = 0;            // 1.2 x sh: scanlines are invisible up to this output height
-    uint32_t fadeSpan = 0;             // 1.8 x sh: ... and reach full contrast this much higher
-    bool chromaBuilt = false;              // the offset tables are current
+    uint32_t preparedSourceWidth = 0;   // sw of the block, 0 when there is none
+    uint32_t preparedSourceHeight = 0;  // sh of the block
+    uint32_t* historyPixels = nullptr;  // padded persistence history; start of the block's allocation
+    uint32_t* columnOffsets = nullptr;  // sw chromatic offsets in 1/256 pixel, after the history
+    uint32_t* rowOffsets = nullptr;     // sh chromatic offsets in 1/256 pixel, after the columns
+    uint32_t paddedStride = 0;          // sw + 2
+    uint32_t limitX = 0;                // sw + 1: a map entry's top-left tap lies left of this column
+    uint32_t limitY = 0;                // sh + 1: ... and above this row
+    float halfWidth = 0.0f;             // sw / 2
+    float halfHeight = 0.0f;            // sh / 2
+    float offsetX = 0.0f;               // 0.5 + sw / 2: the screen centre in padded pixels
+    float offsetY = 0.0f;               // 0.5 + sh / 2
+    uint32_t fadeStart = 0;             // 1.2 x sh: scanlines are invisible up to this output height
+    uint32_t fadeSpan = 0;              // 1.8 x sh: ... and reach full contrast this much higher
+    bool chromaBuilt = false;           // the offset tables are current
 
     // Output-size block.
-    uint32_t preparedOutputWidth = 0;  // ow of the block, 0 when there is none
-    uint32_t preparedOutputHeight = 0; // oh of the block
-    CrtMapEntry* map = nullptr;              // ow x oh entries; start of the block's allocation
-    uint32_t* outputPixels = nullptr;        // ow x oh words 0x00RRGGBB, top row first: the CRT picture
+    uint32_t preparedOutputWidth = 0;   // ow of the block, 0 when there is none
+    uint32_t preparedOutputHeight = 0;  // oh of the block
+    CrtMapEntry* map = nullptr;         // ow x oh entries; start of the block's allocation
+    uint32_t* outputPixels = nullptr;   // ow x oh words 0x00RRGGBB, top row first: the CRT picture
     int32_t mapKey = -1;                // Distortion x 2 + Scanlines of the map, -1: rebuild
-    uint32_t mapGeneration = 0;        // incremented after every rebuild
+    uint32_t mapGeneration = 0;         // incremented after every rebuild
 
     // Persistence.
-    bool historyValid = false;             // historyPixels holds the previous frame's picture
-    uint32_t lastRunCount = 0;         // run of the production that history belongs to
-    uint32_t lastClockMs = 0;          // clockMs() at the previous frame with persistence
-    bool lastPaused = false;               // the previous frame was paused
-    uint32_t persistenceGain = 256;      // history weight of this frame, 0..256
+    bool historyValid = false;          // historyPixels holds the previous frame's picture
+    uint32_t lastRunCount = 0;          // run of the production that history belongs to
+    uint32_t lastClockMs = 0;           // clockMs() at the previous frame with persistence
+    bool lastPaused = false;            // the previous frame was paused
+    uint32_t persistenceGain = 256;     // history weight of this frame, 0..256
 
-    uint32_t settingsGeneration = 0;   // crtDerivedSettings.generation the map and tables follow
+    uint32_t settingsGeneration = 0;    // crtDerivedSettings.generation the map and tables follow
 };
 
 extern CrtPreparation crtPreparation;
