@@ -206,6 +206,26 @@ void missingDevice(const TestPicture& demo)
     check(frameMatches(demo, 640, 400, false, 0), "the device back: runs again");
 }
 
+// A resource that cannot be made latches the failure until the resources are released.
+void failureLatches(const TestPicture& demo)
+{
+    crtSettings = CrtSettings{};
+    applyCrtSettings();
+    CrtFrame frame;
+    check(prepareCrtFrame(demo.pixels.data(), demo.palette, demo.width, demo.height, demo.pitch, 640, 400, false,
+                          0, &frame),
+          "a good frame to start from");
+    const uint32_t reportsBefore = crtGpuTestHost.failureReports;
+    CrtFrame impossible = frame;
+    impossible.outputWidth = 65536; // a map of 48 GiB: no buffer can hold it
+    impossible.outputHeight = 65536;
+    check(!runCrtChain(impossible), "a map too large for any buffer fails");
+    check(!runCrtChain(frame) && !crtLastRunOk(), "the failure is latched");
+    check(crtGpuTestHost.failureReports == reportsBefore + 2, "each failed run is reported");
+    releaseCrtResources();
+    check(frameMatches(demo, 640, 400, false, 0), "released resources are made again");
+}
+
 } // namespace
 
 int main()
@@ -224,6 +244,7 @@ int main()
     otherTunings(demo);
     persistenceSequence(demo);
     missingDevice(demo);
+    failureLatches(demo);
 
     releaseCrtBuffers();
     releaseTestDevice();
