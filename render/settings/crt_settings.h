@@ -1,10 +1,15 @@
-// crt_settings.h -- the CRT effect switches and tuning values, and the presentation switches
-// that share their configuration file.
+// crt_settings.h -- the CRT effect switches and tuning values, the presentation switches that
+// share their configuration file, and the working values the renderer derives from them.
 //
 // One process-wide record, crtSettings, read and written on the user interface thread only.
-// The configuration loader (app/config.h) fills it once at start-up; the setup dialog, the
-// Options menu and the hotkeys flip the switches for the running process; the renderer reads
-// it. Every value is kept inside its range by whoever writes it.
+// The configuration loader (app/config.h) fills it once at start-up and then calls
+// applyCrtSettings(), also when it fell back to the defaults; the setup dialog, the Options
+// menu and the hotkeys flip the switches for the running process; the renderer reads it.
+// Every value is kept inside its range by whoever writes it.
+//
+// applyCrtSettings() fills crtDerivedSettings and bumps its generation; the CRT preparation
+// (render/crt/crt_preparation.h) sees the new generation at its next frame and then rebuilds
+// its geometry map and offset tables and starts a new persistence history.
 #pragma once
 
 #include <cstdint>
@@ -36,8 +41,25 @@ struct CrtSettings {
     uint32_t Music = 1;                        // play the soundtrack
 };
 
-extern CrtSettings crtSettings;
+// Longest gap between two paints, in ms, over which a persistence trail survives.
+constexpr uint32_t kCrtDecayTableLength = 1024;
 
-// Derives the renderer's working values from crtSettings. Lowers ScanlineContrastPermille so
-// that brightness plus amplitude never passes 1000 (full white).
+// Working values of the CRT renderer. The geometry values are single precision on purpose:
+// the map is built from exactly these roundings, so every build gives the same picture.
+struct CrtDerivedSettings {
+    float curvature;             // CurvaturePermille / 1000
+    float vignette;              // VignettePermille / 1000
+    float scanMean;              // ScanlineBrightnessPermille / 1000
+    float scanAmplitude;         // ScanlineContrastPermille / 1000, after the clamp
+    uint32_t bleedCenter;        // 16 - 2 x BleedingSideWeight, so the kernel sums to 16
+    uint16_t decayTable[kCrtDecayTableLength]; // history weight (of 256) after d ms
+    uint32_t generation;         // incremented by every applyCrtSettings(); 0 before the first
+};
+
+extern CrtSettings crtSettings;
+extern CrtDerivedSettings crtDerivedSettings;
+
+// Derives crtDerivedSettings from crtSettings. First lowers ScanlineContrastPermille so that
+// brightness plus amplitude never passes 1000 (full white). Call it after loading the
+// configuration and after changing any tuning value (the switches need no call).
 void applyCrtSettings();

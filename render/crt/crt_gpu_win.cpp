@@ -1,0 +1,330 @@
+// crt_gpu_win.cpp -- the CRT chain on Direct3D 11: buffers, uploads, the passes of the compute
+// shader and the readback of the picture.
+//
+// All resources are plain buffers of 32-bit words; no textures. They are made on first use and
+// made again only when a size changes (a new output size, or the switch between the demo frame
+// and the interlude screen), and live until releaseCrtResources(). The first failure latches:
+// every later run fails at once until the resources are released, and each failure takes the
+// presenter's fatal path.
+#include <windows.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "render/crt/crt_frame.h"
+#include "render/crt/crt_gpu_host_win.h"
+#include "render/crt/crt_passes.h"
+#include "render/shaders/crt_shader_bytecode.h"
+
+namespace {
+
+struct GpuBuffer {
+    ID3D11Buffer* buffer = nullptr;
+    ID3D11ShaderResourceView* view = nullptr;        // null for staging buffers
+    ID3D11UnorderedAccessView* writeView = nullptr;  // only for buffers a pass writes
+    uint32_t size = 0;                               // bytes
+};
+
+enum class GpuBufferKind {
+    Input,    // shader-resource view over R32_UINT words
+    Output,   // ... and an unordered-access view
+    Raw,      // raw shader-resource view, for the byte-wide palette indices
+    Readback, // staging, read by the processor
+};
+
+struct CrtGpu {
+    GpuBuffer work[4];        // padded working pictures
+    GpuBuffer historyBuffer;  // the persistence history as uploaded
+    GpuBuffer historyReadback;
+    GpuBuffer resultBuffer;   // the output picture
+    GpuBuffer resultReadback;
+    GpuBuffer mapBuffer;
+    GpuBuffer chromaBuffer;   // column offsets, then row offsets
+    GpuBuffer paletteBuffer;
+    GpuBuffer indexedBuffer;  // source indices, rows back to back, padded to whole words
+    ID3D11ComputeShader* shader = nullptr;
+    ID3D11Buffer* paramsBuffer = nullptr;
+    uint8_t* scratch = nullptr;  // packing area for the index and offset uploads
+    size_t scratchSize = 0;
+    bool mapUploaded = false;
+    uint32_t uploadedGeneration = 0;
+    bool failed = false;      // latched until releaseCrtResources()
+    bool lastRunOk = false;
+};
+
+CrtGpu crtGpu;
+
+template <typename T>
+void releaseCom(T*& object)
+{
+    if (object) {
+        object->Release();
+        object = nullptr;
+    }
+}
+
+void releaseGpuBuffer(GpuBuffer& b)
+{
+    releaseCom(b.writeView);
+    releaseCom(b.view);
+    releaseCom(b.buffer);
+    b.size = 0;
+}
+
+bool ensureGpuBuffer(ID3D11Device* device, GpuBuffer& b, uint64_t size, GpuBufferKind kind)
+{
+    if (b.buffer && b.size == size)
+        return true;
+    releaseGpuBuffer(b);
+    if (size == 0 || size > UINT32_MAX)
+        return false;
+
+    D3D11_BUFFER_DESC desc = {};
+    desc.ByteWidth = static_cast<UINT>(size);
+    if (kind == GpuBufferKind::Readback) {
+        desc.Usage = D3D11_USAGE_STAGING;
+        desc.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
+    } else {
+        desc.Usage = D3D11_USAGE_DEFAULT;
+        desc.BindFlags = D3D11_BIND_SHADER_RESOURCE;
+        if (kind == GpuBufferKind::Output)
+            desc.BindFlags |= D3D11_BIND_UNORDERED_ACCESS;
+        if (kind == GpuBufferKind::Raw)
+            desc.MiscFlags = D3D11_RESOURCE_MISC_BUFFER_ALLOW_RAW_VIEWS;
+    }
+    bool ok = SUCCEEDED(device->CreateBuffer(&desc, nullptr, &b.buffer));
+    const UINT words = static_cast<UINT>(size / 4);
+    if (ok && kind != GpuBufferKind::Readback) {
+        D3D11_SHADER_RESOURCE_VIEW_DESC view = {};
+        view.Format = kind == GpuBufferKind::Raw ? DXGI_FORMAT_R32_TYPELESS : DXGI_FORMAT_R32_UINT;
+        view.ViewDimension = D3D11_SRV_DIMENSION_BUFFEREX;
+        view.BufferEx.FirstElement = 0;
+        view.BufferEx.NumElements = words;
+        view.BufferEx.Flags = kind == GpuBufferKind::Raw ? D3D11_BUFFEREX_SRV_FLAG_RAW : 0;
+        ok = SUCCEEDED(device->CreateShaderResourceView(b.buffer, &view, &b.view));
+    }
+    if (ok && kind == GpuBufferKind::Output) {
+        D3D11_UNORDERED_ACCESS_VIEW_DESC view = {};
+        view.Format = DXGI_FORMAT_R32_UINT;
+        view.ViewDimension = D3D11_UAV_DIMENSION_BUFFER;
+        view.Buffer.FirstElement = 0;
+        view.Buffer.NumElements = words;
+        ok = SUCCEEDED(device->CreateUnorderedAccessView(b.buffer, &view, &b.writeView));
+    }
+    if (!ok) {
+        releaseGpuBuffer(b);
+        return false;
+    }
+    b.size = static_cast<uint32_t>(size);
+    return true;
+}
+
+bool ensureCrtResources(ID3D11Device* device, const CrtFrame& frame)
+{
+    CrtGpu& g = crtGpu;
+    if (!g.shader &&
+        FAILED(device->CreateComputeShader(crtShaderBytecode, sizeof crtShaderBytecode, nullptr, &g.shader)))
+        return false;
+    if (!g.paramsBuffer) {
+        D3D11_BUFFER_DESC desc = {};
+        desc.ByteWidth = sizeof(CrtParams);
+        desc.Usage = D3D11_USAGE_DEFAULT;
+        desc.BindFlags = D3D11_BIND_CONSTANT_BUFFER;
+        if (FAILED(device->CreateBuffer(&desc, nullptr, &g.paramsBuffer)))
+            return false;
+    }
+    const uint64_t sw = frame.sourceWidth;
+    const uint64_t sh = frame.sourceHeight;
+    const uint64_t outputPixels = static_cast<uint64_t>(frame.outputWidth) * frame.outputHeight;
+    const uint64_t paddedBytes = (sw + 2) * (sh + 2) * 4;
+    const uint64_t indexedBytes = (sw * sh + 3) / 4 * 4;
+    for (GpuBuffer& work : g.work) {
+        if (!ensureGpuBuffer(device, work, paddedBytes, GpuBufferKind::Output))
+            return false;
+    }
+    if (g.mapBuffer.size != outputPixels * sizeof(CrtMapEntry))
+        g.mapUploaded = false;
+    if (!ensureGpuBuffer(device, g.mapBuffer, outputPixels * sizeof(CrtMapEntry), GpuBufferKind::Input) ||
+        !ensureGpuBuffer(device, g.resultBuffer, outputPixels * 4, GpuBufferKind::Output) ||
+        !ensureGpuBuffer(device, g.resultReadback, outputPixels * 4, GpuBufferKind::Readback) ||
+        !ensureGpuBuffer(device, g.chromaBuffer, (sw + sh) * 4, GpuBufferKind::Input) ||
+        !ensureGpuBuffer(device, g.paletteBuffer, 256 * 4, GpuBufferKind::Input) ||
+        !ensureGpuBuffer(device, g.indexedBuffer, indexedBytes, GpuBufferKind::Raw))
+        return false;
+    if (frame.persistence &&
+        (!ensureGpuBuffer(device, g.historyBuffer, paddedBytes, GpuBufferKind::Input) ||
+         !ensureGpuBuffer(device, g.historyReadback, paddedBytes, GpuBufferKind::Readback)))
+        return false;
+
+    const size_t scratchNeeded = static_cast<size_t>(indexedBytes > (sw + sh) * 4 ? indexedBytes : (sw + sh) * 4);
+    if (g.scratchSize < scratchNeeded) {
+        std::free(g.scratch);
+        g.scratchSize = 0;
+        g.scratch = static_cast<uint8_t*>(std::malloc(scratchNeeded));
+        if (!g.scratch)
+            return false;
+        g.scratchSize = scratchNeeded;
+    }
+    return true;
+}
+
+void uploadInputs(ID3D11DeviceContext* context, const CrtFrame& frame)
+{
+    CrtGpu& g = crtGpu;
+    // The map is the one large upload; it is sent only when the preparation rebuilt it or
+    // its buffer was made anew.
+    if (!g.mapUploaded || g.uploadedGeneration != frame.mapGeneration) {
+        context->UpdateSubresource(g.mapBuffer.buffer, 0, nullptr, frame.map, 0, 0);
+        g.uploadedGeneration = frame.mapGeneration;
+        g.mapUploaded = true;
+    }
+    context->UpdateSubresource(g.paletteBuffer.buffer, 0, nullptr, frame.palette, 0, 0);
+
+    // The shader reads the indices a word at a time, rows back to back; the tail of the last
+    // word is zero.
+    std::memset(g.scratch, 0, g.indexedBuffer.size);
+    for (uint32_t row = 0; row < frame.sourceHeight; ++row)
+        std::memcpy(g.scratch + static_cast<size_t>(row) * frame.sourceWidth,
+                    frame.pixels + static_cast<size_t>(row) * frame.sourcePitch, frame.sourceWidth);
+    context->UpdateSubresource(g.indexedBuffer.buffer, 0, nullptr, g.scratch, 0, 0);
+
+    if (frame.chromaticSeparation) {
+        const size_t columnBytes = static_cast<size_t>(frame.sourceWidth) * 4;
+        std::memcpy(g.scratch, frame.columnOffsets, columnBytes);
+        std::memcpy(g.scratch + columnBytes, frame.rowOffsets, static_cast<size_t>(frame.sourceHeight) * 4);
+        context->UpdateSubresource(g.chromaBuffer.buffer, 0, nullptr, g.scratch, 0, 0);
+    }
+}
+
+GpuBuffer* bufferFor(CrtBufferId id)
+{
+    CrtGpu& g = crtGpu;
+    switch (id) {
+    case CrtBufferId::Work0: return &g.work[0];
+    case CrtBufferId::Work1: return &g.work[1];
+    case CrtBufferId::Work2: return &g.work[2];
+    case CrtBufferId::Work3: return &g.work[3];
+    case CrtBufferId::History: return &g.historyBuffer;
+    case CrtBufferId::Result: return &g.resultBuffer;
+    case CrtBufferId::None: break;
+    }
+    return nullptr;
+}
+
+void dispatchPass(ID3D11DeviceContext* context, CrtParams& params, const CrtPass& pass)
+{
+    CrtGpu& g = crtGpu;
+    params.operation = pass.operation;
+    context->UpdateSubresource(g.paramsBuffer, 0, nullptr, &params, 0, 0);
+
+    const GpuBuffer* second = bufferFor(pass.second);
+    ID3D11ShaderResourceView* views[6] = {
+        bufferFor(pass.input)->view, second ? second->view : nullptr, g.mapBuffer.view,
+        g.chromaBuffer.view, g.paletteBuffer.view, g.indexedBuffer.view};
+    ID3D11UnorderedAccessView* output = bufferFor(pass.output)->writeView;
+    context->CSSetShader(g.shader, nullptr, 0);
+    context->CSSetConstantBuffers(0, 1, &g.paramsBuffer);
+    context->CSSetShaderResources(0, 6, views);
+    context->CSSetUnorderedAccessViews(0, 1, &output, nullptr);
+    const CrtGroupCount groups = crtPassGroups(params, pass.operation);
+    context->Dispatch(groups.x, groups.y, 1);
+
+    // A buffer written here is read by the next pass; Direct3D refuses to bind it for reading
+    // while it is still bound for writing.
+    ID3D11ShaderResourceView* noViews[6] = {};
+    ID3D11UnorderedAccessView* noOutput = nullptr;
+    context->CSSetShaderResources(0, 6, noViews);
+    context->CSSetUnorderedAccessViews(0, 1, &noOutput, nullptr);
+    context->CSSetShader(nullptr, nullptr, 0);
+}
+
+bool readBack(ID3D11DeviceContext* context, const CrtFrame& frame)
+{
+    CrtGpu& g = crtGpu;
+    context->CopyResource(g.resultReadback.buffer, g.resultBuffer.buffer);
+    D3D11_MAPPED_SUBRESOURCE result = {};
+    if (FAILED(context->Map(g.resultReadback.buffer, 0, D3D11_MAP_READ, 0, &result)))
+        return false;
+    D3D11_MAPPED_SUBRESOURCE history = {};
+    if (frame.persistence && FAILED(context->Map(g.historyReadback.buffer, 0, D3D11_MAP_READ, 0, &history))) {
+        context->Unmap(g.resultReadback.buffer, 0);
+        return false;
+    }
+    std::memcpy(frame.output, result.pData, g.resultReadback.size);
+    context->Unmap(g.resultReadback.buffer, 0);
+    if (frame.persistence) {
+        std::memcpy(frame.history, history.pData, g.historyReadback.size);
+        context->Unmap(g.historyReadback.buffer, 0);
+    }
+    return true;
+}
+
+bool failRun()
+{
+    reportGpuFailure();
+    return false;
+}
+
+} // namespace
+
+bool runCrtChain(const CrtFrame& frame)
+{
+    CrtGpu& g = crtGpu;
+    g.lastRunOk = false;
+    ID3D11Device* device = presenterDevice();
+    ID3D11DeviceContext* context = presenterContext();
+    if (!device || !context || !presenterReady() || device->GetFeatureLevel() < D3D_FEATURE_LEVEL_11_0)
+        return failRun();
+    if (g.failed)
+        return failRun();
+    if (!ensureCrtResources(device, frame)) {
+        g.failed = true;
+        return failRun();
+    }
+    uploadInputs(context, frame);
+
+    CrtParams params = crtMakeParams(frame);
+    const CrtPassPlan plan = crtPlanPasses(frame);
+    for (uint32_t i = 0; i < plan.count; ++i) {
+        const CrtPass& pass = plan.passes[i];
+        if (pass.second == CrtBufferId::History)
+            context->UpdateSubresource(g.historyBuffer.buffer, 0, nullptr, frame.history, 0, 0);
+        dispatchPass(context, params, pass);
+        if (pass.keepsHistory)
+            context->CopyResource(g.historyReadback.buffer, bufferFor(pass.output)->buffer);
+    }
+    if (!readBack(context, frame)) {
+        g.failed = true;
+        return failRun();
+    }
+    g.lastRunOk = true;
+    return true;
+}
+
+void releaseCrtResources()
+{
+    CrtGpu& g = crtGpu;
+    releaseGpuBuffer(g.indexedBuffer);
+    releaseGpuBuffer(g.paletteBuffer);
+    releaseGpuBuffer(g.chromaBuffer);
+    releaseGpuBuffer(g.mapBuffer);
+    releaseGpuBuffer(g.resultReadback);
+    releaseGpuBuffer(g.resultBuffer);
+    releaseGpuBuffer(g.historyReadback);
+    releaseGpuBuffer(g.historyBuffer);
+    for (GpuBuffer& work : g.work)
+        releaseGpuBuffer(work);
+    releaseCom(g.paramsBuffer);
+    releaseCom(g.shader);
+    std::free(g.scratch);
+    g.scratch = nullptr;
+    g.scratchSize = 0;
+    g.mapUploaded = false;
+    g.failed = false;
+    g.lastRunOk = false;
+}
+
+bool crtLastRunOk()
+{
+    return crtGpu.lastRunOk;
+}

@@ -1,0 +1,91 @@
+// crt_passes.h -- the constant block of the CRT shader and the order of its passes.
+//
+// Platform-free, so the pass table can be checked without a GPU. The Direct3D pipeline
+// (crt_gpu_win.cpp) walks the plan made here; the shader (render/shaders/crt.hlsl) reads
+// CrtParams as its Params constant buffer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "render/crt/crt_frame.h"
+
+// The shader's operations, the values of CrtParams::operation.
+enum CrtOperation : uint32_t {
+    kCrtDecode = 0,              // palette indices to pixels
+    kCrtBloomBrightPass = 1,
+    kCrtBloomBlurHorizontal = 2,
+    kCrtBloomBlurVerticalAdd = 3,
+    kCrtGlowBrightPass = 4,
+    kCrtGlowBlurHorizontal = 5,
+    kCrtGlowBlurVerticalAdd = 6,
+    kCrtPersistence = 7,
+    kCrtColorBleeding = 8,
+    kCrtFinalResample = 9,       // the only pass over the output picture
+    kCrtChromaticSeparation = 10,
+};
+
+// !!! The Params constant buffer of crt.hlsl: sixteen words; change both together !!!
+struct CrtParams {
+    uint32_t sw;               // source width
+    uint32_t sh;               // source height
+    uint32_t ow;               // output width
+    uint32_t oh;               // output height
+    uint32_t glowThreshold;    // 0..255
+    uint32_t glowStrength;     // per cent
+    uint32_t bloomThreshold;   // 0..255
+    uint32_t bloomStrength;    // per cent
+    uint32_t bleedSide;        // sixteenths
+    uint32_t bleedCenter;      // sixteenths
+    uint32_t maskGain;         // 256ths kept of the two masked channels of a column
+    uint32_t persistenceGain;  // 256ths of the history kept
+    uint32_t operation;        // CrtOperation, set before each pass
+    uint32_t persistenceReset; // 1: pass the picture through persistence unchanged
+    uint32_t inputPitch;       // bytes per row of the uploaded indices: sw
+    uint32_t trueColor;        // 0: the source is always palette-indexed
+};
+static_assert(sizeof(CrtParams) == 64, "Params is 64 bytes");
+static_assert(offsetof(CrtParams, glowThreshold) == 16 && offsetof(CrtParams, bleedSide) == 32 &&
+              offsetof(CrtParams, operation) == 48 && offsetof(CrtParams, trueColor) == 60,
+              "Params offsets are part of the shader interface");
+
+// Attenuation of the phosphor mask in 1/256. The mask has no effect up to twice the source
+// size, where it would only beat against the source pixels, and fades in to maskStrength at
+// four times the source size in both directions.
+uint32_t crtMaskGain(const CrtFrame& frame);
+
+// The constant block for frame; operation is left 0.
+CrtParams crtMakeParams(const CrtFrame& frame);
+
+// The buffers a pass binds. Work0..Work3 are padded pictures; History is the uploaded history.
+enum class CrtBufferId : uint8_t { Work0, Work1, Work2, Work3, History, Result, None };
+
+struct CrtPass {
+    uint32_t operation;     // CrtOperation
+    CrtBufferId input;      // A
+    CrtBufferId second;     // B
+    CrtBufferId output;     // result
+    bool keepsHistory;      // copy output into the history readback afterwards
+};
+
+constexpr uint32_t kCrtMaxPasses = 11;
+
+struct CrtPassPlan {
+    uint32_t count;
+    CrtPass passes[kCrtMaxPasses];
+};
+
+// The passes of one frame in order. Bloom works on the decoded picture and glow on the bloomed
+// one; persistence sees the glowing picture; bleeding and chromatic separation come last,
+// just before the resample. Each optional pass writes the other of Work0/Work1, so the current
+// picture flips between the two.
+CrtPassPlan crtPlanPasses(const CrtFrame& frame);
+
+struct CrtGroupCount {
+    uint32_t x;
+    uint32_t y;
+};
+
+// Thread groups (8 x 8 threads) to dispatch for operation: one thread per padded pixel, or per
+// output pixel for the final resample.
+CrtGroupCount crtPassGroups(const CrtParams& params, uint32_t operation);
