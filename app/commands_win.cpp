@@ -2,6 +2,7 @@
 #include "app/commands_win.h"
 
 #include "app/host_win.h"
+#include "render/crt/crt_preparation.h"
 #include "demo/frame/demo_control.h"
 #include "render/settings/crt_settings.h"
 
@@ -43,6 +44,7 @@ void handleKeyDown(WPARAM key, LPARAM flags)
         break;
     case VK_SPACE:
         crtSettings.crtEnabled = crtSettings.crtEnabled ? 0 : 1;
+        resetPersistence();
         InvalidateRect(hostState.mainWindow, nullptr, FALSE);
         break;
     default:

@@ -1,5 +1,6 @@
 // host_win.cpp -- start-up, the message loop and shutdown of the user interface thread.
 #include "app/host_win.h"
+#include "render/crt/crt_preparation.h"
 
 #include "app/config_win.h"
 #include "app/pending_steps_win.h"

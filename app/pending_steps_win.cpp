@@ -10,10 +10,6 @@ void restoreDisplayMode() {}
 
 int runSetupDialog() { return kSetupRunDemo; }
 
-void releaseCrtBuffers() {}
-void releaseCrtResources() {}
-bool crtGpuLastRunOk() { return false; }
-void resetPersistence() {}
 void deleteOverlayFont() {}
 
 void refreshMenuStates() {}

@@ -21,11 +21,7 @@ extern uint32_t fullscreenLocked;
 // The setup dialog: starts the demo as /nogui does.
 int runSetupDialog();
 
-// The CRT chain: no GPU resources, no CRT picture yet.
-void releaseCrtBuffers();
-void releaseCrtResources();
-bool crtGpuLastRunOk();
-void resetPersistence();
+// The performance overlay: nothing is drawn over the picture.
 void deleteOverlayFont();
 
 // The options menu: there is no menu resource yet.

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "render/crt/crt_clock.h"
+#include "demo/frame/pacing.h"
 #include "render/crt/crt_geometry.h"
 #include "render/settings/crt_settings.h"
 

@@ -2,8 +2,10 @@
 #include "render/paint/paint_win.h"
 
 #include "app/host_win.h"
+#include "demo/frame/demo_control.h"
 #include "demo/frame/frame_lock.h"
 #include "demo/frame/vga_frame.h"
+#include "render/crt/crt_preparation.h"
 #include "render/paint/picture_layout.h"
 #include "render/presenter/presenter_win.h"
 #include "render/settings/crt_settings.h"
@@ -28,6 +30,14 @@ void copyPresentedFrame()
     std::memcpy(paintCopy.pixels, presentedFrame.pixels, size_t(lines) * kVgaWidth);
     paintCopy.lineCount = lines;
     leaveFrameLock();
+}
+
+// The master switch is on and at least one of the eight effects is.
+bool crtChainActive()
+{
+    const CrtSettings& c = crtSettings;
+    return c.crtEnabled && (c.Scanlines || c.Distortion || c.Glow || c.RGBMask || c.Persistence ||
+                            c.ChromaticSeparation || c.ColorBleeding || c.Bloom);
 }
 
 } // namespace
@@ -111,9 +121,28 @@ void paintWindow(HDC paintDc)
     const PictureRect picture = layoutPicture(uint32_t(width), uint32_t(height), sourceWidth, sourceRows, options);
 
     SetStretchBltMode(paintSurface.dc, COLORONCOLOR);
-    const int lines = StretchDIBits(paintSurface.dc, picture.x, picture.y, picture.width, picture.height, 0, 0,
-                                    int(sourceWidth), int(sourceRows), paintCopy.pixels, sourceInfo,
-                                    DIB_RGB_COLORS, SRCCOPY);
+    int lines;
+    if (crtChainActive()) {
+        // The CRT picture is made at exactly the picture's size, so its blit is one to one.
+        const auto* palette = reinterpret_cast<const uint32_t*>(paintCopy.bitmapInfo + kBitmapHeaderBytes);
+        if (!renderCrtFrame(paintCopy.pixels, palette, sourceWidth, sourceRows, sourceWidth, uint32_t(picture.width),
+                            uint32_t(picture.height), flagSet(demoControl.paused), hostState.runCount))
+            return; // a GPU failure has taken the fatal path; a refused size leaves the window as it was
+        BITMAPINFO crtInfo = {};
+        crtInfo.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        crtInfo.bmiHeader.biWidth = picture.width;
+        crtInfo.bmiHeader.biHeight = -picture.height;
+        crtInfo.bmiHeader.biPlanes = 1;
+        crtInfo.bmiHeader.biBitCount = 32;
+        crtInfo.bmiHeader.biCompression = BI_RGB;
+        lines = StretchDIBits(paintSurface.dc, picture.x, picture.y, picture.width, picture.height, 0, 0,
+                              picture.width, picture.height, crtPreparation.outputPixels, &crtInfo, DIB_RGB_COLORS,
+                              SRCCOPY);
+    } else {
+        lines = StretchDIBits(paintSurface.dc, picture.x, picture.y, picture.width, picture.height, 0, 0,
+                              int(sourceWidth), int(sourceRows), paintCopy.pixels, sourceInfo, DIB_RGB_COLORS,
+                              SRCCOPY);
+    }
     if (lines == 0 || lines == int(GDI_ERROR))
         return;
 

@@ -1,13 +1,12 @@
 // presenter_win.cpp -- device, swap chain, upload and present.
 #include "render/presenter/presenter_win.h"
 
+#include "render/crt/crt_frame.h"
+#include "render/crt/crt_gpu_host_win.h"
 #include "render/presenter/vrr_win.h"
 
 Presenter presenter;
 
-// The CRT chain's GPU resources live on this device and go before it.
-void releaseCrtResources();
-bool crtGpuLastRunOk();
 
 namespace {
 
@@ -252,9 +251,13 @@ bool presentFrame(HWND window, HBITMAP bitmap, int32_t width, int32_t height, bo
     return shown;
 }
 
+ID3D11Device* presenterDevice() { return presenter.device; }
+ID3D11DeviceContext* presenterContext() { return presenter.context; }
+bool presenterReady() { return presenter.ready == 1; }
+
 void releasePresenter()
 {
-    releaseCrtResources();
+    releaseCrtResources(); // the CRT chain's buffers live on this device and go before it
     releaseInterface(presenter.backBuffer);
     if (presenter.context) {
         presenter.context->ClearState();
@@ -298,7 +301,7 @@ const char* crtStatusName(bool active)
 {
     if (!active)
         return "CRT: Off";
-    return crtGpuLastRunOk() ? "CRT: GPU shaders" : "CRT: GPU unavailable";
+    return crtLastRunOk() ? "CRT: GPU shaders" : "CRT: GPU unavailable";
 }
 
 const char* rendererName()

@@ -4,7 +4,7 @@
 #include <windows.h>
 #include <d3d11.h>
 
-#include "render/crt/crt_clock.h"
+#include "demo/frame/pacing.h"
 #include "render/crt/crt_frame.h"
 #include "render/crt/crt_gpu_host_win.h"
 

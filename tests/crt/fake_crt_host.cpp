@@ -2,7 +2,7 @@
 // the GPU.
 #include "tests/crt/fake_crt_host.h"
 
-#include "render/crt/crt_clock.h"
+#include "demo/frame/pacing.h"
 #include "render/crt/crt_reference.h"
 
 FakeCrtHost fakeCrtHost;
