@@ -81,13 +81,17 @@ bool createMainWindow()
 }
 
 // The message loop: sleeps until a message arrives or the demo thread ends, so sent messages
-// (the recording's capture paint) are always dispatched.
+// (the recording's capture paint) are always dispatched. After each paint it goes back to the
+// wait, which returns at once while anything is queued (MWMO_INPUTAVAILABLE): a paint that takes
+// longer than a frame keeps the window permanently invalid, and under Wine the keyboard and
+// mouse are read only in that wait (PeekMessage reads them once every 200 messages), so
+// draining until the queue is empty would leave input seconds behind.
 void runMessageLoop()
 {
     for (;;) {
         DWORD wait;
         if (hostState.demoHandle) {
-            wait = MsgWaitForMultipleObjects(1, &hostState.demoHandle, FALSE, INFINITE, QS_ALLINPUT);
+            wait = MsgWaitForMultipleObjectsEx(1, &hostState.demoHandle, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
             if (wait == WAIT_OBJECT_0) {
                 CloseHandle(hostState.demoHandle);
                 hostState.demoHandle = nullptr;
@@ -96,7 +100,7 @@ void runMessageLoop()
                 SendMessageA(hostState.mainWindow, WM_APP_DEMO_FINISHED, 0, 0);
             }
         } else {
-            wait = MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT);
+            wait = MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
         }
         if (wait == WAIT_FAILED) {
             setFlag(demoControl.exitCode, 1);
@@ -116,6 +120,8 @@ void runMessageLoop()
             }
             TranslateMessage(&message);
             DispatchMessageA(&message);
+            if (message.message == WM_PAINT)
+                break;
         }
     }
 }

@@ -13,6 +13,12 @@ TEMPLATE_SHA256 = "7b4f20870d508b456221a1505620739ab366162136c06d6d6a69c2286be36
 ARTIFACTS = BUILD_DIR / "test-artifacts"
 
 
+# The eight CRT effects off: the frame goes to the screen through the plain GDI stretch.
+PLAIN_PICTURE_INI = b"[CRT]\r\n" + b"".join(b"%s=0\r\n" % key for key in (
+    b"Scanlines", b"Distortion", b"Glow", b"RGBMask", b"Persistence", b"ChromaticSeparation",
+    b"ColorBleeding", b"Bloom"))
+
+
 def start_fenn(wine, folder, *args):
     process = wine.start(folder / "Fenn.exe", "/nogui", *args)
     window = wine.find_window(MAIN_CAPTION, process=process)
@@ -30,6 +36,7 @@ def test_a_normal_run_plays_and_ends_by_itself_with_code_0(wine):
 
 def test_the_window_shows_the_moving_test_pattern(wine):
     folder = wine.folder_with_fenn()
+    (folder / "Fenn.ini").write_bytes(PLAIN_PICTURE_INI)
     process, window = start_fenn(wine, folder)
     time.sleep(1.5)
     ARTIFACTS.mkdir(exist_ok=True)
@@ -204,6 +211,7 @@ def test_without_a_sound_device_the_music_clock_still_runs(wine):
     # No sound card under this Wine: the output falls back to the counter clock, and the marker
     # that follows the music's row moves on.
     folder = wine.folder_with_fenn()
+    (folder / "Fenn.ini").write_bytes(PLAIN_PICTURE_INI)
     process, window = start_fenn(wine, folder)
     time.sleep(1.0)
     first = music_marker_columns(wine.pixels(wine.screenshot(wine.work / "music-1.png", window)))
@@ -213,3 +221,45 @@ def test_without_a_sound_device_the_music_clock_still_runs(wine):
     assert process.wait(timeout=10) == 0
     assert first and second, "the marker is drawn"
     assert first != second, "the music's row advanced"
+
+
+def luminance(pixel):
+    return 0.299 * pixel[0] + 0.587 * pixel[1] + 0.114 * pixel[2]
+
+
+def mean_step(pixels, along_rows):
+    """Mean brightness change between neighbours in the middle of the picture."""
+    steps = []
+    for i in range(400, 560):
+        a = pixels[i][640] if along_rows else pixels[480][i]
+        b = pixels[i + 1][640] if along_rows else pixels[480][i + 1]
+        steps.append(abs(luminance(a) - luminance(b)) if along_rows else sum(abs(x - y) for x, y in zip(a, b)))
+    return sum(steps) / len(steps)
+
+
+def test_the_crt_chain_curves_the_picture_and_adds_scanlines_and_the_mask(wine):
+    folder = wine.folder_with_fenn()
+    process, window = start_fenn(wine, folder)
+    # Four times the frame's size: big enough for scanlines and the phosphor mask to show.
+    wine.xdotool("windowmove", window, "0", "0")  # all of it on the 1280 x 1024 screen
+    wine.xdotool("windowsize", window, "1280", "960")
+    time.sleep(1.5)
+    assert wine.client_size(window) == (1280, 960)
+    wine.key(window, "p")  # hold one frame so both pictures show the same moment
+    time.sleep(1.5)
+    ARTIFACTS.mkdir(exist_ok=True)
+    crt = wine.pixels(wine.screenshot(ARTIFACTS / "crt-on.png", window))
+    wine.key(window, "space")  # the master switch
+    time.sleep(1.5)
+    plain = wine.pixels(wine.screenshot(ARTIFACTS / "crt-off.png", window))
+    wine.key(window, "Escape")
+    assert process.wait(timeout=30) == 0
+
+    # Curvature: the corners fall outside the curved screen and stay black; without the chain
+    # the white frame reaches them.
+    assert max(crt[3][3]) < 40 and max(crt[956][1276]) < 40
+    assert plain[3][3] == (252, 252, 252)
+    # Scanlines darken every fifth row or so; the plain picture only has its gentle gradient.
+    assert mean_step(crt, along_rows=True) > 4 * max(mean_step(plain, along_rows=True), 1)
+    # The mask tints neighbouring columns red, green and blue in turn.
+    assert mean_step(crt, along_rows=False) > 4 * max(mean_step(plain, along_rows=False), 1)
