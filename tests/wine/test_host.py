@@ -263,3 +263,14 @@ def test_the_crt_chain_curves_the_picture_and_adds_scanlines_and_the_mask(wine):
     assert mean_step(crt, along_rows=True) > 4 * max(mean_step(plain, along_rows=True), 1)
     # The mask tints neighbouring columns red, green and blue in turn.
     assert mean_step(crt, along_rows=False) > 4 * max(mean_step(plain, along_rows=False), 1)
+
+
+def test_without_direct3d_11_the_program_says_so_and_exits_with_1(wine):
+    folder = wine.folder_with_fenn()
+    process = wine.start(folder / "Fenn.exe", "/nogui", dll_overrides="d3d11=")
+    box = wine.find_window("Direct3D 11 required", process=process)
+    # The box comes before the window is shown; nothing else of the program is on screen.
+    assert wine.xdotool("search", "--onlyvisible", "--name", "^Carbon Lantern", check=False) == ""
+    wine.xdotool("windowfocus", "--sync", box)
+    wine.xdotool("key", "--window", box, "Return")
+    assert process.wait(timeout=15) == 1
