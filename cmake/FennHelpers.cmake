@@ -35,3 +35,29 @@ function(fenn_add_fuzzer name)
            COMMAND ${name} -max_total_time=${FENN_FUZZ_SECONDS} -rss_limit_mb=2048 -print_final_stats=1 ${corpus} ${seeds})
   set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT 600)
 endfunction()
+
+# fenn_add_wine_test(NAME name TARGET program)
+# A Windows test program of the windows build, run by ctest under Wine on a private X server,
+# in the build's own Wine prefix. It passes when the program exits with 0.
+function(fenn_add_wine_test)
+  cmake_parse_arguments(ARG "" "NAME;TARGET" "" ${ARGN})
+  find_program(XVFB_RUN xvfb-run REQUIRED)
+  find_program(WINE wine REQUIRED)
+  add_test(NAME ${ARG_NAME}
+           COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24"
+                   env WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix WINEDEBUG=-all
+                   ${WINE} $<TARGET_FILE:${ARG_TARGET}>)
+  set_tests_properties(${ARG_NAME} PROPERTIES LABELS wine TIMEOUT 900)
+endfunction()
+
+# fenn_add_parts()
+# Adds every subfolder of the current folder that has a CMakeLists.txt: each part of a subsystem
+# keeps its own build description.
+macro(fenn_add_parts)
+  file(GLOB fenn_parts LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(fenn_part ${fenn_parts})
+    if(EXISTS ${fenn_part}/CMakeLists.txt)
+      add_subdirectory(${fenn_part})
+    endif()
+  endforeach()
+endmacro()
