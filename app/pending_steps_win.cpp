@@ -10,6 +10,8 @@ void restoreDisplayMode() {}
 
 int runSetupDialog() { return kSetupRunDemo; }
 
+void drawOverlay(HDC, int32_t, int32_t, bool) {}
+void countPresentedFrame(bool) {}
 void deleteOverlayFont() {}
 
 void refreshMenuStates() {}

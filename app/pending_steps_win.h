@@ -21,7 +21,9 @@ extern uint32_t fullscreenLocked;
 // The setup dialog: starts the demo as /nogui does.
 int runSetupDialog();
 
-// The performance overlay: nothing is drawn over the picture.
+// The performance overlay: nothing is drawn over the picture and no statistics are kept.
+void drawOverlay(HDC surfaceDc, int32_t width, int32_t height, bool paused);
+void countPresentedFrame(bool paused);
 void deleteOverlayFont();
 
 // The options menu: there is no menu resource yet.

@@ -23,6 +23,11 @@ void recorderStepDemoFrame(HWND window)
     recorderAdvanceDemoClock();
 }
 
+void recorderCaptureFrame(HDC dc, int32_t width, int32_t height)
+{
+    // Frames are not written to a file yet.
+}
+
 void recorderFinish(HWND window)
 {
     // No file is written yet, so there is nothing to complete or report; only the song's copy

@@ -5,6 +5,8 @@
 #include "demo/frame/demo_control.h"
 #include "demo/frame/frame_lock.h"
 #include "demo/frame/vga_frame.h"
+#include "app/pending_steps_win.h"
+#include "record/recorder/recorder_win.h"
 #include "render/crt/crt_preparation.h"
 #include "render/paint/picture_layout.h"
 #include "render/presenter/presenter_win.h"
@@ -38,6 +40,20 @@ bool crtChainActive()
     const CrtSettings& c = crtSettings;
     return c.crtEnabled && (c.Scanlines || c.Distortion || c.Glow || c.RGBMask || c.Persistence ||
                             c.ChromaticSeparation || c.ColorBleeding || c.Bloom);
+}
+
+// The window shows a smoothed preview of exactly what was recorded; no overlay, no swap chain.
+void showRecordingPreview(HDC paintDc, int32_t width, int32_t height)
+{
+    RECT client;
+    GetClientRect(hostState.mainWindow, &client);
+    const int saved = SaveDC(paintDc);
+    SetStretchBltMode(paintDc, HALFTONE);
+    SetBrushOrgEx(paintDc, 0, 0, nullptr); // HALFTONE needs the brush origin set after the mode
+    StretchBlt(paintDc, 0, 0, client.right, client.bottom, paintSurface.dc, 0, 0, width, height, SRCCOPY);
+    if (saved)
+        RestoreDC(paintDc, saved);
+    countPresentedFrame(false);
 }
 
 } // namespace
@@ -104,8 +120,12 @@ void paintWindow(HDC paintDc)
 
     RECT client;
     GetClientRect(hostState.mainWindow, &client);
-    const int32_t width = client.right - client.left;
-    const int32_t height = client.bottom - client.top;
+    int32_t width = client.right - client.left;
+    int32_t height = client.bottom - client.top;
+    if (recorder.recordingMode) { // a recording is composed at its own size
+        width = int32_t(recorder.recordWidth);
+        height = int32_t(recorder.recordHeight);
+    }
     if (width <= 0 || height <= 0 || sourceRows == 0)
         return;
     if (!ensurePaintSurface(paintDc, width, height))
@@ -146,7 +166,14 @@ void paintWindow(HDC paintDc)
     if (lines == 0 || lines == int(GDI_ERROR))
         return;
 
-    presentFrame(hostState.mainWindow, paintSurface.dib, width, height, crtSettings.VSync != 0, crtSettings.VRR != 0);
+    if (recorder.recordingMode) {
+        recorderCaptureFrame(paintSurface.dc, width, height);
+        showRecordingPreview(paintDc, width, height);
+        return;
+    }
+    drawOverlay(paintSurface.dc, width, height, flagSet(demoControl.paused));
+    if (presentFrame(hostState.mainWindow, paintSurface.dib, width, height, crtSettings.VSync != 0, crtSettings.VRR != 0))
+        countPresentedFrame(flagSet(demoControl.paused));
 }
 
 void printWindow(HWND window, HDC target, LPARAM flags)
