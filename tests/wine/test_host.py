@@ -237,21 +237,34 @@ def mean_step(pixels, along_rows):
     return sum(steps) / len(steps)
 
 
+def crt_look(pixels):
+    """True when the picture has curved corners, scanlines and the phosphor mask."""
+    curved = max(pixels[3][3]) < 40 and max(pixels[956][1276]) < 40
+    return curved and mean_step(pixels, along_rows=True) > 4 and mean_step(pixels, along_rows=False) > 4
+
+
+def screenshot_when(wine, window, path, condition, timeout=60):
+    """Screenshots until one meets condition: under load a large CRT paint may take a while."""
+    deadline = time.monotonic() + timeout
+    while True:
+        pixels = wine.pixels(wine.screenshot(path, window))
+        if condition(pixels) or time.monotonic() > deadline:
+            return pixels
+        time.sleep(0.5)
+
+
 def test_the_crt_chain_curves_the_picture_and_adds_scanlines_and_the_mask(wine):
     folder = wine.folder_with_fenn()
     process, window = start_fenn(wine, folder)
     # Four times the frame's size: big enough for scanlines and the phosphor mask to show.
     wine.xdotool("windowmove", window, "0", "0")  # all of it on the 1280 x 1024 screen
     wine.xdotool("windowsize", window, "1280", "960")
-    time.sleep(1.5)
-    assert wine.client_size(window) == (1280, 960)
     wine.key(window, "p")  # hold one frame so both pictures show the same moment
-    time.sleep(1.5)
     ARTIFACTS.mkdir(exist_ok=True)
-    crt = wine.pixels(wine.screenshot(ARTIFACTS / "crt-on.png", window))
+    crt = screenshot_when(wine, window, ARTIFACTS / "crt-on.png", crt_look)
+    assert wine.client_size(window) == (1280, 960)
     wine.key(window, "space")  # the master switch
-    time.sleep(1.5)
-    plain = wine.pixels(wine.screenshot(ARTIFACTS / "crt-off.png", window))
+    plain = screenshot_when(wine, window, ARTIFACTS / "crt-off.png", lambda p: p[3][3] == (252, 252, 252))
     wine.key(window, "Escape")
     assert process.wait(timeout=30) == 0
 
