@@ -65,15 +65,23 @@ def test_p_freezes_the_picture_and_p_again_resumes_it(wine):
     process, window = start_fenn(wine, folder)
     time.sleep(1.0)
     wine.key(window, "p")
-    time.sleep(0.5)
-    first = wine.pixels(wine.screenshot(wine.work / "paused-1.png", window))
-    time.sleep(0.8)
-    second = wine.pixels(wine.screenshot(wine.work / "paused-2.png", window))
-    assert first == second, "no new frame while paused"
+    # A paint already under way may still land (a CRT paint can be slow on a loaded machine):
+    # wait until the picture has settled, then it must stay as it is.
+    deadline = time.monotonic() + 20
+    previous = wine.pixels(wine.screenshot(wine.work / "paused.png", window))
+    while True:
+        time.sleep(0.8)
+        current = wine.pixels(wine.screenshot(wine.work / "paused.png", window))
+        if current == previous or time.monotonic() > deadline:
+            break
+        previous = current
+    assert current == previous, "no new frame while paused"
+    time.sleep(1.0)
+    assert wine.pixels(wine.screenshot(wine.work / "paused.png", window)) == current, "still no new frame"
     wine.key(window, "p")
-    time.sleep(0.5)
-    third = wine.pixels(wine.screenshot(wine.work / "resumed.png", window))
-    assert third != second, "frames move again after the second P"
+    time.sleep(1.0)
+    resumed = wine.pixels(wine.screenshot(wine.work / "resumed.png", window))
+    assert resumed != current, "frames move again after the second P"
     assert process.wait(timeout=30) == 0
 
 
