@@ -586,6 +586,10 @@ void channelUpdateOutput(Replay* replay, int channelIndex) {
     }
     // 255 is hard right: map 0..255 onto 0..256 so that both edges are silent on the far side.
     int right = panning == 255 ? 256 : panning;
+    channel->heardFrequency = frequency;
+    channel->heardPosition = channel->position;
+    channel->heardVolume = channel->playing && channel->sample ? amplitude >> 6 : 0;
+    channel->heardPanning = panning;
     channel->lastGainLeft = channel->gainLeft;
     channel->lastGainRight = channel->gainRight;
     channel->gainLeft = amplitude * (256 - right) >> 8;

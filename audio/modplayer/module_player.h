@@ -96,6 +96,23 @@ int modulePlayerMixBufferLength(int sampleRate);
 int modulePlayerCurrentOrder(const ModulePlayer* player);
 int modulePlayerCurrentRow(const ModulePlayer* player);
 
+// What one channel played during the tick last mixed, after every effect, envelope, fadeout and
+// the global volume: for scopes, VU meters and for checking the effects against other players.
+struct ModulePlayerChannelState {
+    bool sounding;              // a sample is playing (it may still be at volume 0)
+    int key;                    // last note, 1..120 (1 = C-0, 49 = C-4), 0 = none yet
+    int instrument;             // last instrument number, 1-based, 0 = none yet
+    double frequency;           // rate the sample was played at, Hz
+    uint32_t position;          // sample frame the tick started at
+    int volume;                 // 0..64, as heard
+    int panning;                // 0 = left, 128 = centre, 255 = right, as heard
+};
+
+// Fills *state for channel 0..modulePlayerChannelCount - 1; before the first tick every channel
+// is silent. invalidArgument for a null pointer or a channel out of range.
+ModulePlayerResult modulePlayerChannelState(const ModulePlayer* player, int channel,
+                                            ModulePlayerChannelState* state);
+
 // Mixes one tick into mixBuffer (interleaved left, right), which holds at least
 // modulePlayerMixBufferLength values, and advances by one tick. Bit i of muteMask silences
 // channel i. Returns the tick's length in sample frames, or 0 when not playing. The song loops
