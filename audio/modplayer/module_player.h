@@ -21,6 +21,10 @@
 //   }
 //   modulePlayerFree(player);
 //
+// EFFECTS NOT PLAYED
+//   Protracker's E0x (filter) and EFx (invert loop), Scream Tracker's panbrello (Y, an Impulse
+//   Tracker addition) and surround (XA4) are read and ignored.
+//
 // LIFECYCLE AND STATE
 //   A player is empty after create, loaded after a successful load, playing after start. Every
 //   operation checks the state first and returns ModulePlayerResult::wrongState (or the neutral
