@@ -87,12 +87,13 @@ void takeSampleTuning(ChannelState* channel, const ModuleSample* sample) {
     channel->middleCRate = sample->middleCRate;
 }
 
-void setSampleOffset(ChannelState* channel, uint32_t offset) {
+void setSampleOffset(const Replay* replay, ChannelState* channel, uint32_t offset) {
     const ModuleSample* sample = channel->sample;
     if (!sample) return;
     if (offset >= sample->length) {
-        // Past the end: a looped sample continues in its loop, anything else falls silent.
-        if (!sample->loopLength) {
+        // Past the end: FastTracker 2 stops the note; the others continue a looped sample in its
+        // loop and silence anything else.
+        if (!sample->loopLength || isXm(replay)) {
             channel->playing = false;
             return;
         }
@@ -139,13 +140,25 @@ void tonePortamento(const Replay* replay, ChannelState* channel) {
     }
 }
 
-void vibrato(ChannelState* channel, int shift) {
-    channel->periodOffset = waveformValue(channel->vibratoWaveform, channel->vibratoPhase) * channel->vibratoDepth >> shift;
+// The vibrato of the current phase, without moving on.
+int vibratoOffset(const Replay* replay, const ChannelState* channel, int shift) {
+    int offset = waveformValue(channel->vibratoWaveform, channel->vibratoPhase) * channel->vibratoDepth;
+    // Protracker works in whole Amiga periods (four of our units) and truncates: sine * depth / 128.
+    if (replay->module->format == ModuleFormat::mod) return (offset / 128) * 4;
+    return offset >> shift;
+}
+
+void vibrato(const Replay* replay, ChannelState* channel, int shift) {
+    channel->periodOffset = vibratoOffset(replay, channel, shift);
     channel->vibratoPhase = (channel->vibratoPhase + channel->vibratoSpeed) & 63;
 }
 
+int tremoloOffset(const ChannelState* channel) {
+    return waveformValue(channel->tremoloWaveform, channel->tremoloPhase) * channel->tremoloDepth >> 6;
+}
+
 void tremolo(ChannelState* channel) {
-    channel->volumeOffset = waveformValue(channel->tremoloWaveform, channel->tremoloPhase) * channel->tremoloDepth >> 6;
+    channel->volumeOffset = tremoloOffset(channel);
     channel->tremoloPhase = (channel->tremoloPhase + channel->tremoloSpeed) & 63;
 }
 
@@ -156,7 +169,9 @@ void tremor(ChannelState* channel, int parameter) {
 }
 
 void arpeggio(const Replay* replay, ChannelState* channel, int parameter) {
-    int step = (replay->tick % replay->speed) % 3;
+    int tickInRow = replay->tick % replay->speed;
+    // FastTracker 2 counts the ticks of a row down, so its arpeggio runs from the speed backwards.
+    int step = isXm(replay) ? (replay->speed - tickInRow) % 3 : tickInRow % 3;
     int semitones = step == 1 ? parameter >> 4 : step == 2 ? parameter & 15 : 0;
     channel->periodOffset = periodPlusSemitones(replay, channel->period, semitones) - channel->period;
 }
@@ -164,6 +179,17 @@ void arpeggio(const Replay* replay, ChannelState* channel, int parameter) {
 void retrigger(ChannelState* channel) {
     channel->position = 0;
     channel->playing = channel->sample && channel->sample->length > 0;
+}
+
+// One tick of a multi-retrigger. The count runs on across rows, and through the first tick of a
+// row without a note, as in FastTracker 2 and Scream Tracker 3.
+void multiRetrigger(ChannelState* channel) {
+    int interval = channel->retriggerMemory & 15;
+    if (interval && ++channel->retriggerCount >= interval) {
+        channel->retriggerCount = 0;
+        channel->volume = clampInt(retriggerVolume(channel->volume, channel->retriggerMemory >> 4), 0, 64);
+        retrigger(channel);
+    }
 }
 
 void keyOff(ChannelState* channel) {
@@ -186,7 +212,7 @@ void volumeColumnFirstTick(ChannelState* channel, int value) {
     case 0x9: channel->volume = clampInt(channel->volume + low, 0, 64); break;
     case 0xA: if (low) channel->vibratoSpeed = low; break;
     case 0xB: if (low) channel->vibratoDepth = low; break;
-    case 0xC: channel->panning = low * 17; break;
+    case 0xC: channel->panning = low << 4; break;
     case 0xF: if (low) channel->tonePortaSpeed = low << 4; break;
     default: break;
     }
@@ -197,7 +223,7 @@ void volumeColumnLaterTick(const Replay* replay, ChannelState* channel, int valu
     switch (high) {
     case 0x6: channel->volume = clampInt(channel->volume - low, 0, 64); break;
     case 0x7: channel->volume = clampInt(channel->volume + low, 0, 64); break;
-    case 0xB: vibrato(channel, 5); break;
+    case 0xB: vibrato(replay, channel, 5); break;
     case 0xD: channel->panning = clampInt(channel->panning - low, 0, 255); break;
     case 0xE: channel->panning = clampInt(channel->panning + low, 0, 255); break;
     case 0xF: tonePortamento(replay, channel); break;
@@ -233,7 +259,7 @@ void modXmFirstTick(Replay* replay, ChannelState* channel, const ModuleNote& not
         case 0x3: channel->glissando = low != 0; break;
         case 0x4: channel->vibratoWaveform = low; break;
         case 0x7: channel->tremoloWaveform = low; break;
-        case 0x8: channel->panning = low * 17; break;
+        case 0x8: channel->panning = low << 4; break;
         case 0xA: channel->volume = clampInt(channel->volume + (xm ? memory(low, &channel->fineVolumeUpMemory) : low), 0, 64); break;
         case 0xB: channel->volume = clampInt(channel->volume - (xm ? memory(low, &channel->fineVolumeDownMemory) : low), 0, 64); break;
         case 0xC: channel->cutTick = low; if (low == 0) channel->volume = 0; break;
@@ -269,9 +295,9 @@ void modXmLaterTick(Replay* replay, ChannelState* channel, const ModuleNote& not
     case 0x1: channel->period -= 4 * channel->portaUpMemory; break;
     case 0x2: channel->period += 4 * channel->portaDownMemory; break;
     case 0x3: tonePortamento(replay, channel); break;
-    case 0x4: vibrato(channel, 5); break;
+    case 0x4: vibrato(replay, channel, 5); break;
     case 0x5: tonePortamento(replay, channel); volumeSlide(channel, channel->volumeSlideMemory); break;
-    case 0x6: vibrato(channel, 5); volumeSlide(channel, channel->volumeSlideMemory); break;
+    case 0x6: vibrato(replay, channel, 5); volumeSlide(channel, channel->volumeSlideMemory); break;
     case 0x7: tremolo(channel); break;
     case 0xA: volumeSlide(channel, channel->volumeSlideMemory); break;
     case 0xE:
@@ -289,15 +315,7 @@ void modXmLaterTick(Replay* replay, ChannelState* channel, const ModuleNote& not
         channel->panning = clampInt(channel->panning + (slide >> 4 ? slide >> 4 : -(slide & 15)), 0, 255);
         break;
     }
-    case 0x1B: {                                                                             // R
-        int interval = channel->retriggerMemory & 15;
-        if (interval && ++channel->retriggerCount >= interval) {
-            channel->retriggerCount = 0;
-            channel->volume = clampInt(retriggerVolume(channel->volume, channel->retriggerMemory >> 4), 0, 64);
-            retrigger(channel);
-        }
-        break;
-    }
+    case 0x1B: multiRetrigger(channel); break;                                               // R
     case 0x1D: tremor(channel, channel->tremorMemory); break;                               // T
     default: break;
     }
@@ -346,7 +364,7 @@ void s3mFirstTick(Replay* replay, ChannelState* channel, const ModuleNote& note)
         case 0x1: channel->glissando = low != 0; break;
         case 0x3: channel->vibratoWaveform = low; break;
         case 0x4: channel->tremoloWaveform = low; break;
-        case 0x8: channel->panning = low * 17; break;
+        case 0x8: channel->panning = low << 4; break;
         case 0xC: channel->cutTick = low; if (low == 0) channel->volume = 0; break;
         default: break;
         }
@@ -366,25 +384,17 @@ void s3mLaterTick(Replay* replay, ChannelState* channel, const ModuleNote& note)
         if (!(low == 0xF && high) && !(high == 0xF && low)) {
             channel->volume = clampInt(channel->volume + (low ? -low : high), 0, 64);
         }
-        if (note.effect == s3mCommand('K')) vibrato(channel, 5);
+        if (note.effect == s3mCommand('K')) vibrato(replay, channel, 5);
         if (note.effect == s3mCommand('L')) tonePortamento(replay, channel);
         break;
     case s3mCommand('E'): if (high < 0xE) channel->period += 4 * parameter; break;
     case s3mCommand('F'): if (high < 0xE) channel->period -= 4 * parameter; break;
     case s3mCommand('G'): tonePortamento(replay, channel); break;
-    case s3mCommand('H'): vibrato(channel, 5); break;
-    case s3mCommand('U'): vibrato(channel, 7); break;
+    case s3mCommand('H'): vibrato(replay, channel, 5); break;
+    case s3mCommand('U'): vibrato(replay, channel, 7); break;
     case s3mCommand('I'): tremor(channel, parameter); break;
     case s3mCommand('J'): arpeggio(replay, channel, channel->arpeggioMemory); break;
-    case s3mCommand('Q'): {
-        int interval = channel->retriggerMemory & 15;
-        if (interval && ++channel->retriggerCount >= interval) {
-            channel->retriggerCount = 0;
-            channel->volume = clampInt(retriggerVolume(channel->volume, channel->retriggerMemory >> 4), 0, 64);
-            retrigger(channel);
-        }
-        break;
-    }
+    case s3mCommand('Q'): multiRetrigger(channel); break;
     case s3mCommand('R'): tremolo(channel); break;
     case s3mCommand('S'): if (high == 0xC && tickInRow == low) channel->volume = 0; break;
     default: break;
@@ -394,6 +404,23 @@ void s3mLaterTick(Replay* replay, ChannelState* channel, const ModuleNote& note)
 bool isTonePortamento(const Replay* replay, const ModuleNote& note) {
     if (isS3m(replay)) return note.effect == s3mCommand('G') || note.effect == s3mCommand('L');
     return note.effect == 0x3 || note.effect == 0x5 || (isXm(replay) && note.volume >= 0xF0);
+}
+
+// Scream Tracker's S2x finetunes as C-4 rates, from -8 (x = 0) to +7 (x = 15) eighths of a semitone.
+constexpr uint16_t s3mFinetuneRates[16] = {7895, 7941, 7985, 8046, 8107, 8169, 8232, 8280,
+                                           8363, 8413, 8463, 8529, 8581, 8651, 8723, 8757};
+
+// FastTracker 2 and Scream Tracker keep sounding the vibrato and tremolo of the current phase on
+// the first tick of a row that continues them (Protracker returns to the plain note there).
+void continueWavesAtRowStart(const Replay* replay, ChannelState* channel, const ModuleNote& note) {
+    const ModuleFormat format = replay->module->format;
+    if (format == ModuleFormat::mod) return;
+    bool s3m = format == ModuleFormat::s3m;
+    if (s3m ? note.effect == s3mCommand('H') || note.effect == s3mCommand('K') : note.effect == 0x4 || note.effect == 0x6) {
+        channel->periodOffset = vibratoOffset(replay, channel, 5);
+    }
+    if (s3m && note.effect == s3mCommand('U')) channel->periodOffset = vibratoOffset(replay, channel, 7);
+    if (s3m ? note.effect == s3mCommand('R') : note.effect == 0x7) channel->volumeOffset = tremoloOffset(channel);
 }
 
 int sampleOffsetOf(Replay* replay, ChannelState* channel, const ModuleNote& note) {
@@ -423,7 +450,6 @@ void channelStartRow(Replay* replay, int channelIndex, const ModuleNote& note) {
     channel->keyOffTick = -1;
     channel->periodOffset = 0;
     channel->volumeOffset = 0;
-    channel->retriggerCount = 0;
     channel->tremorPhase = 0;
     bool portamento = isTonePortamento(replay, note);
     bool hasKey = note.key >= 1 && note.key <= 120;
@@ -459,16 +485,20 @@ void channelStartRow(Replay* replay, int channelIndex, const ModuleNote& note) {
             if (!isS3m(replay) && note.effect == 0xE && note.parameter >> 4 == 0x5) {
                 channel->finetune = ((note.parameter & 15) ^ 8) * 16 - 128;
             }
+            if (isS3m(replay) && note.effect == s3mCommand('S') && note.parameter >> 4 == 0x2) {
+                channel->middleCRate = s3mFinetuneRates[note.parameter & 15];
+            }
             channel->period = periodOfKey(replay, channel, note.key);
             channel->targetPeriod = channel->period;
             channel->position = 0;
             channel->playing = sample && sample->length > 0;
+            channel->retriggerCount = 0;
             if (channel->vibratoWaveform < 4) channel->vibratoPhase = 0;
             if (channel->tremoloWaveform < 4) channel->tremoloPhase = 0;
             channel->autoVibratoPhase = 0;
             channel->autoVibratoTicks = 0;
             int offset = sampleOffsetOf(replay, channel, note);
-            if (offset > 0) setSampleOffset(channel, uint32_t(offset));
+            if (offset > 0) setSampleOffset(replay, channel, uint32_t(offset));
         }
     } else if (note.key == moduleKeyOff) {
         keyOff(channel);
@@ -479,6 +509,9 @@ void channelStartRow(Replay* replay, int channelIndex, const ModuleNote& note) {
     if (note.volume) volumeColumnFirstTick(channel, note.volume);
     if (isS3m(replay)) s3mFirstTick(replay, channel, note);
     else modXmFirstTick(replay, channel, note);
+    bool multiRetriggers = isS3m(replay) ? note.effect == s3mCommand('Q') : isXm(replay) && note.effect == 0x1B;
+    if (multiRetriggers && !hasKey) multiRetrigger(channel);
+    continueWavesAtRowStart(replay, channel, note);
     channel->period = clampPeriod(replay, channel->period);
 }
 
@@ -586,6 +619,10 @@ void channelUpdateOutput(Replay* replay, int channelIndex) {
     }
     // 255 is hard right: map 0..255 onto 0..256 so that both edges are silent on the far side.
     int right = panning == 255 ? 256 : panning;
+    channel->heardFrequency = frequency;
+    channel->heardPosition = channel->position;
+    channel->heardVolume = channel->playing && channel->sample ? amplitude >> 6 : 0;
+    channel->heardPanning = panning;
     channel->lastGainLeft = channel->gainLeft;
     channel->lastGainRight = channel->gainRight;
     channel->gainLeft = amplitude * (256 - right) >> 8;

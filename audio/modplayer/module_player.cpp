@@ -140,3 +140,19 @@ int modulePlayerMixTick(ModulePlayer* player, int32_t* mixBuffer, uint32_t muteM
     if (!player || !mixBuffer || player->state != ModulePlayerState::playing) return 0;
     return replayTick(player->replay, mixBuffer, muteMask);
 }
+
+ModulePlayerResult modulePlayerChannelState(const ModulePlayer* player, int channel,
+                                            ModulePlayerChannelState* state) {
+    if (!player || !state) return ModulePlayerResult::invalidArgument;
+    if (player->state != ModulePlayerState::playing) return ModulePlayerResult::wrongState;
+    if (channel < 0 || channel >= player->module.channelCount) return ModulePlayerResult::invalidArgument;
+    const ChannelState& playing = player->replay->channels[channel];
+    state->sounding = playing.playing && playing.sample;
+    state->key = playing.key;
+    state->instrument = playing.instrumentNumber;
+    state->frequency = playing.heardFrequency;
+    state->position = uint32_t(playing.heardPosition >> samplePositionShift);
+    state->volume = playing.heardVolume;
+    state->panning = playing.heardPanning;
+    return ModulePlayerResult::ok;
+}

@@ -21,6 +21,10 @@
 //   }
 //   modulePlayerFree(player);
 //
+// EFFECTS NOT PLAYED
+//   Protracker's E0x (filter) and EFx (invert loop), Scream Tracker's panbrello (Y, an Impulse
+//   Tracker addition) and surround (XA4) are read and ignored.
+//
 // LIFECYCLE AND STATE
 //   A player is empty after create, loaded after a successful load, playing after start. Every
 //   operation checks the state first and returns ModulePlayerResult::wrongState (or the neutral
@@ -95,6 +99,23 @@ int modulePlayerMixBufferLength(int sampleRate);
 // -1 when not playing.
 int modulePlayerCurrentOrder(const ModulePlayer* player);
 int modulePlayerCurrentRow(const ModulePlayer* player);
+
+// What one channel played during the tick last mixed, after every effect, envelope, fadeout and
+// the global volume: for scopes, VU meters and for checking the effects against other players.
+struct ModulePlayerChannelState {
+    bool sounding;              // a sample is playing (it may still be at volume 0)
+    int key;                    // last note, 1..120 (1 = C-0, 49 = C-4), 0 = none yet
+    int instrument;             // last instrument number, 1-based, 0 = none yet
+    double frequency;           // rate the sample was played at, Hz
+    uint32_t position;          // sample frame the tick started at
+    int volume;                 // 0..64, as heard
+    int panning;                // 0 = left, 128 = centre, 255 = right, as heard
+};
+
+// Fills *state for channel 0..modulePlayerChannelCount - 1; before the first tick every channel
+// is silent. invalidArgument for a null pointer or a channel out of range.
+ModulePlayerResult modulePlayerChannelState(const ModulePlayer* player, int channel,
+                                            ModulePlayerChannelState* state);
 
 // Mixes one tick into mixBuffer (interleaved left, right), which holds at least
 // modulePlayerMixBufferLength values, and advances by one tick. Bit i of muteMask silences

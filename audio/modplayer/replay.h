@@ -33,6 +33,12 @@ struct ChannelState {
     SamplePosition step;                      // frames advanced per output frame
     int lastGainLeft, lastGainRight;          // gains of the previous tick, ramped from
 
+    // What the last tick played, as modulePlayerChannelState reports it.
+    double heardFrequency;                    // Hz
+    SamplePosition heardPosition;             // where the tick started
+    int heardVolume;                          // 0..64
+    int heardPanning;                         // 0..255
+
     // Note, pitch and volume as the effects left them.
     int key;                                  // last note played, 1..120 (0 = none)
     int instrumentNumber;                     // last instrument number seen, 1-based
