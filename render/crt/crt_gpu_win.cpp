@@ -16,6 +16,9 @@
 #include "render/crt/crt_passes.h"
 #include "render/shaders/crt_shader_bytecode.h"
 
+static_assert(sizeof crtShaderBytecodeSizes / sizeof crtShaderBytecodeSizes[0] == kCrtOperationCount,
+              "the shader header holds one variant per operation");
+
 namespace {
 
 struct GpuBuffer {
@@ -42,7 +45,7 @@ struct CrtGpu {
     GpuBuffer chromaBuffer;   // column offsets, then row offsets
     GpuBuffer paletteBuffer;
     GpuBuffer indexedBuffer;  // source indices, rows back to back, padded to whole words
-    ID3D11ComputeShader* shader = nullptr;
+    ID3D11ComputeShader* shaders[kCrtOperationCount] = {};  // one per operation
     ID3D11Buffer* paramsBuffer = nullptr;
     uint8_t* scratch = nullptr;  // packing area for the index and offset uploads
     size_t scratchSize = 0;
@@ -122,9 +125,12 @@ bool ensureGpuBuffer(ID3D11Device* device, GpuBuffer& b, uint64_t size, GpuBuffe
 bool ensureCrtResources(ID3D11Device* device, const CrtFrame& frame)
 {
     CrtGpu& g = crtGpu;
-    if (!g.shader &&
-        FAILED(device->CreateComputeShader(crtShaderBytecode, sizeof crtShaderBytecode, nullptr, &g.shader)))
-        return false;
+    for (uint32_t operation = 0; operation < kCrtOperationCount; ++operation) {
+        if (!g.shaders[operation] &&
+            FAILED(device->CreateComputeShader(crtShaderBytecode[operation], crtShaderBytecodeSizes[operation],
+                                               nullptr, &g.shaders[operation])))
+            return false;
+    }
     if (!g.paramsBuffer) {
         D3D11_BUFFER_DESC desc = {};
         desc.ByteWidth = sizeof(CrtParams);
@@ -222,7 +228,7 @@ void dispatchPass(ID3D11DeviceContext* context, CrtParams& params, const CrtPass
         bufferFor(pass.input)->view, second ? second->view : nullptr, g.mapBuffer.view,
         g.chromaBuffer.view, g.paletteBuffer.view, g.indexedBuffer.view};
     ID3D11UnorderedAccessView* output = bufferFor(pass.output)->writeView;
-    context->CSSetShader(g.shader, nullptr, 0);
+    context->CSSetShader(g.shaders[pass.operation], nullptr, 0);
     context->CSSetConstantBuffers(0, 1, &g.paramsBuffer);
     context->CSSetShaderResources(0, 6, views);
     context->CSSetUnorderedAccessViews(0, 1, &output, nullptr);
@@ -315,7 +321,8 @@ void releaseCrtResources()
     for (GpuBuffer& work : g.work)
         releaseGpuBuffer(work);
     releaseCom(g.paramsBuffer);
-    releaseCom(g.shader);
+    for (ID3D11ComputeShader*& shader : g.shaders)
+        releaseCom(shader);
     std::free(g.scratch);
     g.scratch = nullptr;
     g.scratchSize = 0;

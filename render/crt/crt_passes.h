@@ -24,6 +24,7 @@ enum CrtOperation : uint32_t {
     kCrtFinalResample = 9,       // the only pass over the output picture
     kCrtChromaticSeparation = 10,
 };
+constexpr uint32_t kCrtOperationCount = 11;
 
 // !!! The Params constant buffer of crt.hlsl: sixteen words; change both together !!!
 struct CrtParams {

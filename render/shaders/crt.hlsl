@@ -1,6 +1,9 @@
-// crt.hlsl -- the CRT effect chain: one compute shader, one pass per dispatch.
+// crt.hlsl -- the CRT effect chain: one compute shader per pass, one pass per dispatch.
 //
-// Params.operation selects the pass:
+// OPERATION selects the pass. The build compiles this file once for each value
+// (tools/shaderc/build-shader.sh), so every variant holds only its own pass: a rasterizer
+// running on the processor, such as llvmpipe under Wine, would otherwise run every branch of
+// every pass for every thread, masked, and pay for all eleven in each dispatch.
 //    0 decode palette indices          6 glow blur, vertical, and add
 //    1 bloom bright-pass               7 persistence (maximum with decayed history)
 //    2 bloom blur, horizontal          8 colour bleeding
@@ -39,7 +42,7 @@ cbuffer Params : register(b0)
     uint bleedCenter;     // sixteenths, 16 - 2 x bleedSide
     uint maskGain;        // 256ths kept of the two masked channels
     uint persistenceGain; // 256ths of the history kept this frame
-    uint operation;       // the pass
+    uint operation;       // the pass; the processor's reference reads it, the shader is OPERATION
     uint persistenceReset; // 1: the history is not valid
     uint inputPitch;      // bytes per row of indexed
     uint trueColor;       // always 0: the source is palette-indexed
@@ -197,25 +200,25 @@ uint paddedPass(uint x, uint y, uint i)
 {
     if (x < 1 || y < 1 || x > sw || y > sh)
         return 0;
-    if (operation == 0)
+    if (OPERATION == 0)
         return decode(x, y);
     uint centre = A[i];
     uint3 c = channels(centre);
-    if (operation == 1)
+    if (OPERATION == 1)
         return bloomBrightPass(c);
-    if (operation == 2)
+    if (OPERATION == 2)
         return pack(blur9(x, y, 1, 0));
-    if (operation == 3)
+    if (OPERATION == 3)
         return pack(addScaled(channels(B[i]), blur9(x, y, 0, 1), bloomStrength));
-    if (operation == 4)
+    if (OPERATION == 4)
         return glowBrightPass(c);
-    if (operation == 5)
+    if (OPERATION == 5)
         return pack(blur5(x, y, 1, 0));
-    if (operation == 6)
+    if (OPERATION == 6)
         return pack(addScaled(channels(B[i]), blur5(x, y, 0, 1), glowStrength));
-    if (operation == 7)
+    if (OPERATION == 7)
         return persistence(centre, i);
-    if (operation == 8)
+    if (OPERATION == 8)
         return colorBleeding(c, x, y);
     return chromaticSeparation(c, x, y); // operation 10
 }
@@ -225,7 +228,7 @@ void main(uint3 thread : SV_DispatchThreadID)
 {
     uint x = thread.x;
     uint y = thread.y;
-    if (operation == 9) {
+    if (OPERATION == 9) {
         finalResample(x, y);
         return;
     }
