@@ -40,7 +40,7 @@ struct CrtParams {
     uint32_t bleedCenter;      // sixteenths
     uint32_t maskGain;         // 256ths kept of the two masked channels of a column
     uint32_t persistenceGain;  // 256ths of the history kept
-    uint32_t operation;        // CrtOperation, set before each pass
+    uint32_t operation;        // CrtOperation: the reference's selector; the GPU runs a shader per pass
     uint32_t persistenceReset; // 1: pass the picture through persistence unchanged
     uint32_t inputPitch;       // bytes per row of the uploaded indices: sw
     uint32_t trueColor;        // 0: the source is always palette-indexed
@@ -55,7 +55,8 @@ static_assert(offsetof(CrtParams, glowThreshold) == 16 && offsetof(CrtParams, bl
 // four times the source size in both directions.
 uint32_t crtMaskGain(const CrtFrame& frame);
 
-// The constant block for frame; operation is left 0.
+// The constant block for frame; operation is left 0 (the GPU uses the block unchanged for every
+// pass).
 CrtParams crtMakeParams(const CrtFrame& frame);
 
 // The buffers a pass binds. Work0..Work3 are padded pictures; History is the uploaded history.
