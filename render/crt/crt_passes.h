@@ -23,8 +23,12 @@ enum CrtOperation : uint32_t {
     kCrtColorBleeding = 8,
     kCrtFinalResample = 9,       // the only pass over the output picture
     kCrtChromaticSeparation = 10,
+    // The GPU's fused passes: the horizontal blur computes the bright pass of each tap itself,
+    // which saves a whole pass over the picture. The reference runs the two steps apart.
+    kCrtBloomBrightBlurHorizontal = 11,
+    kCrtGlowBrightBlurHorizontal = 12,
 };
-constexpr uint32_t kCrtOperationCount = 11;
+constexpr uint32_t kCrtOperationCount = 13;
 
 // !!! The Params constant buffer of crt.hlsl: sixteen words; change both together !!!
 struct CrtParams {
@@ -77,8 +81,8 @@ struct CrtPassPlan {
     CrtPass passes[kCrtMaxPasses];
 };
 
-// The passes of one frame in order. Bloom works on the decoded picture and glow on the bloomed
-// one; persistence sees the glowing picture; bleeding and chromatic separation come last,
+// The passes of one frame in order, as the GPU runs them. Bloom works on the decoded picture and
+// glow on the bloomed one, each as a fused bright-pass-and-horizontal-blur and a vertical blur; persistence sees the glowing picture; bleeding and chromatic separation come last,
 // just before the resample. Each optional pass writes the other of Work0/Work1, so the current
 // picture flips between the two.
 CrtPassPlan crtPlanPasses(const CrtFrame& frame);

@@ -9,8 +9,11 @@
 //    2 bloom blur, horizontal          8 colour bleeding
 //    3 bloom blur, vertical, and add   9 final resample through the map, phosphor mask
 //    4 glow bright-pass               10 chromatic separation
-//    5 glow blur, horizontal
-// Passes 0-8 and 10 run one thread per pixel of the padded picture: (sw + 2) x (sh + 2) words,
+//    5 glow blur, horizontal          11 bloom bright-pass and horizontal blur
+//                                     12 glow bright-pass and horizontal blur
+// The chain runs 11 and 12 in place of 1 and 2, and 4 and 5: a tap's bright pass costs less
+// than a pass of its own over the picture.
+// Passes 0-8 and 10-12 run one thread per pixel of the padded picture: (sw + 2) x (sh + 2) words,
 // row stride sw + 2, source pixel (u, v) at (u + 1, v + 1) inside a black one-pixel frame.
 // Pass 9 runs one thread per output pixel.
 //
@@ -72,34 +75,53 @@ uint3 tap(int x, int y)
     return channels(A[(uint)y * (sw + 2) + (uint)x]);
 }
 
+uint bloomBrightPass(uint3 c);
+uint glowBrightPass(uint3 c);
+
+// The taps a blur reads: A itself, or the bloom or glow bright pass of A. The frame stays black
+// either way, as the bright pass of black is black.
+static const uint kTapPlain = 0;
+static const uint kTapBloomBright = 1;
+static const uint kTapGlowBright = 2;
+
+uint3 blurTap(int x, int y, uint kind)
+{
+    uint3 c = tap(x, y);
+    if (kind == kTapBloomBright)
+        return channels(bloomBrightPass(c));
+    if (kind == kTapGlowBright)
+        return channels(glowBrightPass(c));
+    return c;
+}
+
 uint3 addScaled(uint3 base, uint3 halo, uint strengthPercent)
 {
     return min(base + (halo * strengthPercent) / 100, 255);
 }
 
 // Bloom blur: 9-tap binomial filter 1 8 28 56 70 56 28 8 1 (sum 256) along (stepX, stepY).
-uint3 blur9(int x, int y, int stepX, int stepY)
+uint3 blur9(int x, int y, int stepX, int stepY, uint kind)
 {
-    uint3 sum = tap(x - 4 * stepX, y - 4 * stepY) * 1
-              + tap(x - 3 * stepX, y - 3 * stepY) * 8
-              + tap(x - 2 * stepX, y - 2 * stepY) * 28
-              + tap(x - stepX, y - stepY) * 56
-              + tap(x, y) * 70
-              + tap(x + stepX, y + stepY) * 56
-              + tap(x + 2 * stepX, y + 2 * stepY) * 28
-              + tap(x + 3 * stepX, y + 3 * stepY) * 8
-              + tap(x + 4 * stepX, y + 4 * stepY) * 1;
+    uint3 sum = blurTap(x - 4 * stepX, y - 4 * stepY, kind) * 1
+              + blurTap(x - 3 * stepX, y - 3 * stepY, kind) * 8
+              + blurTap(x - 2 * stepX, y - 2 * stepY, kind) * 28
+              + blurTap(x - stepX, y - stepY, kind) * 56
+              + blurTap(x, y, kind) * 70
+              + blurTap(x + stepX, y + stepY, kind) * 56
+              + blurTap(x + 2 * stepX, y + 2 * stepY, kind) * 28
+              + blurTap(x + 3 * stepX, y + 3 * stepY, kind) * 8
+              + blurTap(x + 4 * stepX, y + 4 * stepY, kind) * 1;
     return sum / 256;
 }
 
 // Glow blur: 5-tap binomial filter 1 4 6 4 1 (sum 16) along (stepX, stepY).
-uint3 blur5(int x, int y, int stepX, int stepY)
+uint3 blur5(int x, int y, int stepX, int stepY, uint kind)
 {
-    uint3 sum = tap(x - 2 * stepX, y - 2 * stepY) * 1
-              + tap(x - stepX, y - stepY) * 4
-              + tap(x, y) * 6
-              + tap(x + stepX, y + stepY) * 4
-              + tap(x + 2 * stepX, y + 2 * stepY) * 1;
+    uint3 sum = blurTap(x - 2 * stepX, y - 2 * stepY, kind) * 1
+              + blurTap(x - stepX, y - stepY, kind) * 4
+              + blurTap(x, y, kind) * 6
+              + blurTap(x + stepX, y + stepY, kind) * 4
+              + blurTap(x + 2 * stepX, y + 2 * stepY, kind) * 1;
     return sum / 16;
 }
 
@@ -207,19 +229,23 @@ uint paddedPass(uint x, uint y, uint i)
     if (OPERATION == 1)
         return bloomBrightPass(c);
     if (OPERATION == 2)
-        return pack(blur9(x, y, 1, 0));
+        return pack(blur9(x, y, 1, 0, kTapPlain));
     if (OPERATION == 3)
-        return pack(addScaled(channels(B[i]), blur9(x, y, 0, 1), bloomStrength));
+        return pack(addScaled(channels(B[i]), blur9(x, y, 0, 1, kTapPlain), bloomStrength));
     if (OPERATION == 4)
         return glowBrightPass(c);
     if (OPERATION == 5)
-        return pack(blur5(x, y, 1, 0));
+        return pack(blur5(x, y, 1, 0, kTapPlain));
     if (OPERATION == 6)
-        return pack(addScaled(channels(B[i]), blur5(x, y, 0, 1), glowStrength));
+        return pack(addScaled(channels(B[i]), blur5(x, y, 0, 1, kTapPlain), glowStrength));
     if (OPERATION == 7)
         return persistence(centre, i);
     if (OPERATION == 8)
         return colorBleeding(c, x, y);
+    if (OPERATION == 11)
+        return pack(blur9(x, y, 1, 0, kTapBloomBright));
+    if (OPERATION == 12)
+        return pack(blur5(x, y, 1, 0, kTapGlowBright));
     return chromaticSeparation(c, x, y); // operation 10
 }
 
