@@ -115,7 +115,7 @@ TEST(CrtPassesTest, NoPassReadsWhatItWrites)
         frame.colorBleeding = (switches >> 3) & 1;
         frame.chromaticSeparation = (switches >> 4) & 1;
         const CrtPassPlan plan = crtPlanPasses(frame);
-        ASSERT_EQ(plan.count, 2 + 3 * frame.bloom + 3 * frame.glow + frame.persistence +
+        ASSERT_EQ(plan.count, 2 + 2 * frame.bloom + 2 * frame.glow + frame.persistence +
                                   frame.colorBleeding + frame.chromaticSeparation);
         for (uint32_t i = 0; i < plan.count; ++i) {
             EXPECT_NE(plan.passes[i].input, plan.passes[i].output) << switches << " pass " << i;
