@@ -74,7 +74,7 @@ struct CrtPass {
     bool keepsHistory;      // copy output into the history readback afterwards
 };
 
-constexpr uint32_t kCrtMaxPasses = 11;
+constexpr uint32_t kCrtMaxPasses = 9; // every effect on
 
 struct CrtPassPlan {
     uint32_t count;
