@@ -67,11 +67,13 @@ CrtPassPlan crtPlanPasses(const CrtFrame& frame)
         add(kCrtPersistence, work[current], History, work[1 - current], true);
         current = 1 - current;
     }
-    if (frame.colorBleeding) {
+    if (frame.colorBleeding && frame.chromaticSeparation) {
+        add(kCrtBleedingChromaticSeparation, work[current], None, work[1 - current], false);
+        current = 1 - current;
+    } else if (frame.colorBleeding) {
         add(kCrtColorBleeding, work[current], None, work[1 - current], false);
         current = 1 - current;
-    }
-    if (frame.chromaticSeparation) {
+    } else if (frame.chromaticSeparation) {
         add(kCrtChromaticSeparation, work[current], None, work[1 - current], false);
         current = 1 - current;
     }

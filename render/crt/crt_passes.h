@@ -24,11 +24,13 @@ enum CrtOperation : uint32_t {
     kCrtFinalResample = 9,       // the only pass over the output picture
     kCrtChromaticSeparation = 10,
     // The GPU's fused passes: the horizontal blur computes the bright pass of each tap itself,
-    // which saves a whole pass over the picture. The reference runs the two steps apart.
+    // and chromatic separation the bleeding of each tap, which saves a whole pass over the
+    // picture each time. The reference runs the steps apart.
     kCrtBloomBrightBlurHorizontal = 11,
     kCrtGlowBrightBlurHorizontal = 12,
+    kCrtBleedingChromaticSeparation = 13, // chromatic separation of the bled picture
 };
-constexpr uint32_t kCrtOperationCount = 13;
+constexpr uint32_t kCrtOperationCount = 14;
 
 // !!! The Params constant buffer of crt.hlsl: sixteen words; change both together !!!
 struct CrtParams {
@@ -74,7 +76,7 @@ struct CrtPass {
     bool keepsHistory;      // copy output into the history readback afterwards
 };
 
-constexpr uint32_t kCrtMaxPasses = 9; // every effect on
+constexpr uint32_t kCrtMaxPasses = 8; // every effect on
 
 struct CrtPassPlan {
     uint32_t count;
@@ -82,9 +84,10 @@ struct CrtPassPlan {
 };
 
 // The passes of one frame in order, as the GPU runs them. Bloom works on the decoded picture and
-// glow on the bloomed one, each as a fused bright-pass-and-horizontal-blur and a vertical blur; persistence sees the glowing picture; bleeding and chromatic separation come last,
-// just before the resample. Each optional pass writes the other of Work0/Work1, so the current
-// picture flips between the two.
+// glow on the bloomed one, each as a fused bright pass and horizontal blur, then a vertical blur;
+// persistence sees the glowing picture; bleeding and chromatic separation come last (one fused
+// pass when both are on), just before the resample. Each optional pass writes the other of
+// Work0/Work1, so the current picture flips between the two.
 CrtPassPlan crtPlanPasses(const CrtFrame& frame);
 
 struct CrtGroupCount {

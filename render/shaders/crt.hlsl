@@ -11,9 +11,10 @@
 //    4 glow bright-pass               10 chromatic separation
 //    5 glow blur, horizontal          11 bloom bright-pass and horizontal blur
 //                                     12 glow bright-pass and horizontal blur
-// The chain runs 11 and 12 in place of 1 and 2, and 4 and 5: a tap's bright pass costs less
-// than a pass of its own over the picture.
-// Passes 0-8 and 10-12 run one thread per pixel of the padded picture: (sw + 2) x (sh + 2) words,
+//                                     13 colour bleeding and chromatic separation
+// The chain runs 11 and 12 in place of 1 and 2, and 4 and 5, and 13 in place of 8 and 10: a
+// tap's bright pass or bleeding costs less than a pass of its own over the picture.
+// Passes 0-8 and 10-13 run one thread per pixel of the padded picture: (sw + 2) x (sh + 2) words,
 // row stride sw + 2, source pixel (u, v) at (u + 1, v + 1) inside a black one-pixel frame.
 // Pass 9 runs one thread per output pixel.
 //
@@ -178,17 +179,31 @@ int convergence(int centre, int across, int down, int diagonal, int wx, int wy)
     return top + (((bottom - top) * wy) >> 8);
 }
 
+// The taps chromatic separation reads: A itself, or A after colour bleeding, computed on the
+// fly. Outside the picture both are the black frame.
+static const uint kSeparationPlain = 0;
+static const uint kSeparationBled = 1;
+
+uint3 separationTap(int x, int y, uint kind)
+{
+    if (kind == kSeparationPlain)
+        return tap(x, y);
+    if (x < 1 || y < 1 || x > (int)sw || y > (int)sh)
+        return uint3(0, 0, 0);
+    return channels(colorBleeding(tap(x, y), (uint)x, (uint)y));
+}
+
 // Red is sampled towards the screen centre and blue away from it; green stays.
-uint chromaticSeparation(uint3 c, int x, int y)
+uint chromaticSeparation(uint3 c, int x, int y, uint kind)
 {
     int wx = (int)chroma[x - 1];
     int wy = (int)chroma[sw + y - 1];
     int dx = 2 * (uint)(x - 1) < sw ? 1 : -1;
     int dy = 2 * (uint)(y - 1) < sh ? 1 : -1;
-    int red = convergence((int)c.z, (int)tap(x + dx, y).z, (int)tap(x, y + dy).z,
-                          (int)tap(x + dx, y + dy).z, wx, wy);
-    int blue = convergence((int)c.x, (int)tap(x - dx, y).x, (int)tap(x, y - dy).x,
-                           (int)tap(x - dx, y - dy).x, wx, wy);
+    int red = convergence((int)c.z, (int)separationTap(x + dx, y, kind).z, (int)separationTap(x, y + dy, kind).z,
+                          (int)separationTap(x + dx, y + dy, kind).z, wx, wy);
+    int blue = convergence((int)c.x, (int)separationTap(x - dx, y, kind).x, (int)separationTap(x, y - dy, kind).x,
+                           (int)separationTap(x - dx, y - dy, kind).x, wx, wy);
     return (uint)blue + c.y * 256 + (uint)red * 65536;
 }
 
@@ -246,7 +261,9 @@ uint paddedPass(uint x, uint y, uint i)
         return pack(blur9(x, y, 1, 0, kTapBloomBright));
     if (OPERATION == 12)
         return pack(blur5(x, y, 1, 0, kTapGlowBright));
-    return chromaticSeparation(c, x, y); // operation 10
+    if (OPERATION == 13)
+        return chromaticSeparation(channels(colorBleeding(c, x, y)), x, y, kSeparationBled);
+    return chromaticSeparation(c, x, y, kSeparationPlain); // operation 10
 }
 
 [numthreads(8, 8, 1)]

@@ -90,8 +90,10 @@ TEST(CrtPassesTest, PlanFollowsTheSwitches)
         {1, 1, 0, 0, 0, "0:w2,->w0 11:w0,->w3 3:w3,w0>w1 12:w1,->w3 6:w3,w1>w0 9:w0,->out "},
         {1, 1, 1, 1, 1,
          "0:w2,->w0 11:w0,->w3 3:w3,w0>w1 12:w1,->w3 6:w3,w1>w0 "
-         "7:w0,hist>w1+keep 8:w1,->w0 10:w0,->w1 9:w1,->out "},
-        {0, 0, 0, 1, 1, "0:w2,->w0 8:w0,->w1 10:w1,->w0 9:w0,->out "},
+         "7:w0,hist>w1+keep 13:w1,->w0 9:w0,->out "},
+        {0, 0, 0, 1, 1, "0:w2,->w0 13:w0,->w1 9:w1,->out "},
+        {0, 0, 0, 1, 0, "0:w2,->w0 8:w0,->w1 9:w1,->out "},
+        {0, 0, 0, 0, 1, "0:w2,->w0 10:w0,->w1 9:w1,->out "},
     };
     for (const Case& c : cases) {
         CrtFrame frame = frameOfSize(320, 200, 640, 400);
@@ -116,7 +118,7 @@ TEST(CrtPassesTest, NoPassReadsWhatItWrites)
         frame.chromaticSeparation = (switches >> 4) & 1;
         const CrtPassPlan plan = crtPlanPasses(frame);
         ASSERT_EQ(plan.count, 2 + 2 * frame.bloom + 2 * frame.glow + frame.persistence +
-                                  frame.colorBleeding + frame.chromaticSeparation);
+                                  (frame.colorBleeding | frame.chromaticSeparation));
         for (uint32_t i = 0; i < plan.count; ++i) {
             EXPECT_NE(plan.passes[i].input, plan.passes[i].output) << switches << " pass " << i;
             EXPECT_NE(plan.passes[i].second, plan.passes[i].output) << switches << " pass " << i;
