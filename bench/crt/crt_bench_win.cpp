@@ -1,10 +1,12 @@
 // crt_bench_win.cpp -- time of the CRT chain on the Direct3D 11 device (uploads, all passes
-// and the readback) against the CPU reference on the same frames, all effects on.
+// and the readback) against the CPU reference on the same frames, all effects on, at the
+// default window size and larger ones.
 //
 // Prints, per output size, the median milliseconds per frame of each, the frames per second
 // and the ratio reference / GPU (above 1: the GPU chain is faster). The two are run
 // alternately so both see the same machine load.
 #include <windows.h>
+#include <mmsystem.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -18,7 +20,7 @@
 
 namespace {
 
-constexpr int kRuns = 15;
+constexpr int kRuns = 25;
 
 double nowMs()
 {
@@ -39,6 +41,7 @@ double median(std::vector<double> values)
 
 int main()
 {
+    timeBeginPeriod(1); // as the program does: the chain's wait sleeps a millisecond at a time
     if (!createTestDevice()) {
         std::printf("no hardware Direct3D 11 device at feature level 11.0\n");
         return 2;
@@ -54,7 +57,7 @@ int main()
     std::printf("CRT chain, 320x200 source, all effects, median of %d alternating runs\n", kRuns);
     std::printf("%-10s %12s %10s %12s %10s %8s\n", "output", "GPU ms", "GPU fps", "CPU ref ms", "CPU fps", "ratio");
     int status = 0;
-    for (const Size size : {Size{640, 480}, Size{1280, 960}, Size{1920, 1080}}) {
+    for (const Size size : {Size{320, 240}, Size{640, 480}, Size{1280, 960}, Size{1920, 1080}}) {
         std::vector<double> gpuTimes;
         std::vector<double> cpuTimes;
         for (int run = 0; run <= kRuns; ++run) {

@@ -1,7 +1,7 @@
 // crt_frame.h -- one frame's work for the CRT chain, and the pipeline that runs it.
 //
 // The preparation (crt_preparation.h) fills a CrtFrame for every CRT paint and hands it to
-// runCrtChain(), which uploads what changed, runs up to eleven passes of the CRT compute shader
+// runCrtChain(), which uploads what changed, runs up to nine passes of the CRT compute shader
 // (render/shaders/crt.hlsl) over integer pixel buffers and reads the finished picture, and the
 // updated persistence history, back into the memory the frame points to. The Windows build
 // implements it with Direct3D 11 (crt_gpu_win.cpp); tests link a double that runs the CPU

@@ -16,6 +16,9 @@
 #include "render/crt/crt_passes.h"
 #include "render/shaders/crt_shader_bytecode.h"
 
+static_assert(sizeof crtShaderBytecodeSizes / sizeof crtShaderBytecodeSizes[0] == kCrtOperationCount,
+              "the shader header holds one variant per operation");
+
 namespace {
 
 struct GpuBuffer {
@@ -42,8 +45,9 @@ struct CrtGpu {
     GpuBuffer chromaBuffer;   // column offsets, then row offsets
     GpuBuffer paletteBuffer;
     GpuBuffer indexedBuffer;  // source indices, rows back to back, padded to whole words
-    ID3D11ComputeShader* shader = nullptr;
+    ID3D11ComputeShader* shaders[kCrtOperationCount] = {};  // one per operation
     ID3D11Buffer* paramsBuffer = nullptr;
+    ID3D11Query* finished = nullptr;  // event query ended after the last copy of a run
     uint8_t* scratch = nullptr;  // packing area for the index and offset uploads
     size_t scratchSize = 0;
     bool mapUploaded = false;
@@ -122,9 +126,17 @@ bool ensureGpuBuffer(ID3D11Device* device, GpuBuffer& b, uint64_t size, GpuBuffe
 bool ensureCrtResources(ID3D11Device* device, const CrtFrame& frame)
 {
     CrtGpu& g = crtGpu;
-    if (!g.shader &&
-        FAILED(device->CreateComputeShader(crtShaderBytecode, sizeof crtShaderBytecode, nullptr, &g.shader)))
-        return false;
+    for (uint32_t operation = 0; operation < kCrtOperationCount; ++operation) {
+        if (!g.shaders[operation] &&
+            FAILED(device->CreateComputeShader(crtShaderBytecode[operation], crtShaderBytecodeSizes[operation],
+                                               nullptr, &g.shaders[operation])))
+            return false;
+    }
+    if (!g.finished) {
+        const D3D11_QUERY_DESC desc = {D3D11_QUERY_EVENT, 0};
+        if (FAILED(device->CreateQuery(&desc, &g.finished)))
+            return false;
+    }
     if (!g.paramsBuffer) {
         D3D11_BUFFER_DESC desc = {};
         desc.ByteWidth = sizeof(CrtParams);
@@ -211,19 +223,17 @@ GpuBuffer* bufferFor(CrtBufferId id)
     return nullptr;
 }
 
-void dispatchPass(ID3D11DeviceContext* context, CrtParams& params, const CrtPass& pass)
+// The shader and the constant block stay bound for the whole run (every variant reads the same
+// block), so a pass only binds its buffers.
+void dispatchPass(ID3D11DeviceContext* context, const CrtParams& params, const CrtPass& pass)
 {
     CrtGpu& g = crtGpu;
-    params.operation = pass.operation;
-    context->UpdateSubresource(g.paramsBuffer, 0, nullptr, &params, 0, 0);
-
     const GpuBuffer* second = bufferFor(pass.second);
     ID3D11ShaderResourceView* views[6] = {
         bufferFor(pass.input)->view, second ? second->view : nullptr, g.mapBuffer.view,
         g.chromaBuffer.view, g.paletteBuffer.view, g.indexedBuffer.view};
     ID3D11UnorderedAccessView* output = bufferFor(pass.output)->writeView;
-    context->CSSetShader(g.shader, nullptr, 0);
-    context->CSSetConstantBuffers(0, 1, &g.paramsBuffer);
+    context->CSSetShader(g.shaders[pass.operation], nullptr, 0);
     context->CSSetShaderResources(0, 6, views);
     context->CSSetUnorderedAccessViews(0, 1, &output, nullptr);
     const CrtGroupCount groups = crtPassGroups(params, pass.operation);
@@ -231,17 +241,34 @@ void dispatchPass(ID3D11DeviceContext* context, CrtParams& params, const CrtPass
 
     // A buffer written here is read by the next pass; Direct3D refuses to bind it for reading
     // while it is still bound for writing.
-    ID3D11ShaderResourceView* noViews[6] = {};
     ID3D11UnorderedAccessView* noOutput = nullptr;
-    context->CSSetShaderResources(0, 6, noViews);
     context->CSSetUnorderedAccessViews(0, 1, &noOutput, nullptr);
-    context->CSSetShader(nullptr, nullptr, 0);
+}
+
+// Waits until the device has run everything recorded so far. Map() would wait too, but Wine's
+// Direct3D waits by spinning, and where the shader itself runs on the processor (llvmpipe) the
+// spinning thread takes a core from the rasterizer: a chain took twice as long. Asking an
+// event query and sleeping a millisecond between asks (the program runs with
+// timeBeginPeriod(1)) leaves the cores to the work. False when the device is lost.
+bool waitUntilFinished(ID3D11DeviceContext* context)
+{
+    context->End(crtGpu.finished);
+    for (;;) {
+        const HRESULT state = context->GetData(crtGpu.finished, nullptr, 0, 0);
+        if (state == S_OK)
+            return true;
+        if (FAILED(state))
+            return false;
+        Sleep(1);
+    }
 }
 
 bool readBack(ID3D11DeviceContext* context, const CrtFrame& frame)
 {
     CrtGpu& g = crtGpu;
     context->CopyResource(g.resultReadback.buffer, g.resultBuffer.buffer);
+    if (!waitUntilFinished(context))
+        return false;
     D3D11_MAPPED_SUBRESOURCE result = {};
     if (FAILED(context->Map(g.resultReadback.buffer, 0, D3D11_MAP_READ, 0, &result)))
         return false;
@@ -283,7 +310,11 @@ bool runCrtChain(const CrtFrame& frame)
     }
     uploadInputs(context, frame);
 
-    CrtParams params = crtMakeParams(frame);
+    // One constant block for every pass: the shader variant, not the block, says which pass
+    // runs, so the block is sent once per run.
+    const CrtParams params = crtMakeParams(frame);
+    context->UpdateSubresource(g.paramsBuffer, 0, nullptr, &params, 0, 0);
+    context->CSSetConstantBuffers(0, 1, &g.paramsBuffer);
     const CrtPassPlan plan = crtPlanPasses(frame);
     for (uint32_t i = 0; i < plan.count; ++i) {
         const CrtPass& pass = plan.passes[i];
@@ -293,6 +324,12 @@ bool runCrtChain(const CrtFrame& frame)
         if (pass.keepsHistory)
             context->CopyResource(g.historyReadback.buffer, bufferFor(pass.output)->buffer);
     }
+    // Leave nothing of the chain bound for the presenter's own work on the context.
+    ID3D11ShaderResourceView* noViews[6] = {};
+    ID3D11Buffer* noParams = nullptr;
+    context->CSSetShaderResources(0, 6, noViews);
+    context->CSSetConstantBuffers(0, 1, &noParams);
+    context->CSSetShader(nullptr, nullptr, 0);
     if (!readBack(context, frame)) {
         g.failed = true;
         return failRun();
@@ -315,7 +352,9 @@ void releaseCrtResources()
     for (GpuBuffer& work : g.work)
         releaseGpuBuffer(work);
     releaseCom(g.paramsBuffer);
-    releaseCom(g.shader);
+    releaseCom(g.finished);
+    for (ID3D11ComputeShader*& shader : g.shaders)
+        releaseCom(shader);
     std::free(g.scratch);
     g.scratch = nullptr;
     g.scratchSize = 0;

@@ -54,14 +54,12 @@ CrtPassPlan crtPlanPasses(const CrtFrame& frame)
     // Work2 is bound as A but the decode reads only the indices and the palette.
     add(kCrtDecode, Work2, None, Work0, false);
     if (frame.bloom) {
-        add(kCrtBloomBrightPass, Work0, None, Work2, false);
-        add(kCrtBloomBlurHorizontal, Work2, None, Work3, false);
+        add(kCrtBloomBrightBlurHorizontal, Work0, None, Work3, false);
         add(kCrtBloomBlurVerticalAdd, Work3, Work0, Work1, false);
         current = 1;
     }
     if (frame.glow) {
-        add(kCrtGlowBrightPass, work[current], None, Work2, false);
-        add(kCrtGlowBlurHorizontal, Work2, None, Work3, false);
+        add(kCrtGlowBrightBlurHorizontal, work[current], None, Work3, false);
         add(kCrtGlowBlurVerticalAdd, Work3, work[current], work[1 - current], false);
         current = 1 - current;
     }
@@ -69,11 +67,13 @@ CrtPassPlan crtPlanPasses(const CrtFrame& frame)
         add(kCrtPersistence, work[current], History, work[1 - current], true);
         current = 1 - current;
     }
-    if (frame.colorBleeding) {
+    if (frame.colorBleeding && frame.chromaticSeparation) {
+        add(kCrtBleedingChromaticSeparation, work[current], None, work[1 - current], false);
+        current = 1 - current;
+    } else if (frame.colorBleeding) {
         add(kCrtColorBleeding, work[current], None, work[1 - current], false);
         current = 1 - current;
-    }
-    if (frame.chromaticSeparation) {
+    } else if (frame.chromaticSeparation) {
         add(kCrtChromaticSeparation, work[current], None, work[1 - current], false);
         current = 1 - current;
     }

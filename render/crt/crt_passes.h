@@ -23,7 +23,14 @@ enum CrtOperation : uint32_t {
     kCrtColorBleeding = 8,
     kCrtFinalResample = 9,       // the only pass over the output picture
     kCrtChromaticSeparation = 10,
+    // The GPU's fused passes: the horizontal blur computes the bright pass of each tap itself,
+    // and chromatic separation the bleeding of each tap, which saves a whole pass over the
+    // picture each time. The reference runs the steps apart.
+    kCrtBloomBrightBlurHorizontal = 11,
+    kCrtGlowBrightBlurHorizontal = 12,
+    kCrtBleedingChromaticSeparation = 13, // chromatic separation of the bled picture
 };
+constexpr uint32_t kCrtOperationCount = 14;
 
 // !!! The Params constant buffer of crt.hlsl: sixteen words; change both together !!!
 struct CrtParams {
@@ -39,7 +46,7 @@ struct CrtParams {
     uint32_t bleedCenter;      // sixteenths
     uint32_t maskGain;         // 256ths kept of the two masked channels of a column
     uint32_t persistenceGain;  // 256ths of the history kept
-    uint32_t operation;        // CrtOperation, set before each pass
+    uint32_t operation;        // CrtOperation: the reference's selector; the GPU runs a shader per pass
     uint32_t persistenceReset; // 1: pass the picture through persistence unchanged
     uint32_t inputPitch;       // bytes per row of the uploaded indices: sw
     uint32_t trueColor;        // 0: the source is always palette-indexed
@@ -54,7 +61,8 @@ static_assert(offsetof(CrtParams, glowThreshold) == 16 && offsetof(CrtParams, bl
 // four times the source size in both directions.
 uint32_t crtMaskGain(const CrtFrame& frame);
 
-// The constant block for frame; operation is left 0.
+// The constant block for frame; operation is left 0 (the GPU uses the block unchanged for every
+// pass).
 CrtParams crtMakeParams(const CrtFrame& frame);
 
 // The buffers a pass binds. Work0..Work3 are padded pictures; History is the uploaded history.
@@ -68,17 +76,18 @@ struct CrtPass {
     bool keepsHistory;      // copy output into the history readback afterwards
 };
 
-constexpr uint32_t kCrtMaxPasses = 11;
+constexpr uint32_t kCrtMaxPasses = 8; // every effect on
 
 struct CrtPassPlan {
     uint32_t count;
     CrtPass passes[kCrtMaxPasses];
 };
 
-// The passes of one frame in order. Bloom works on the decoded picture and glow on the bloomed
-// one; persistence sees the glowing picture; bleeding and chromatic separation come last,
-// just before the resample. Each optional pass writes the other of Work0/Work1, so the current
-// picture flips between the two.
+// The passes of one frame in order, as the GPU runs them. Bloom works on the decoded picture and
+// glow on the bloomed one, each as a fused bright pass and horizontal blur, then a vertical blur;
+// persistence sees the glowing picture; bleeding and chromatic separation come last (one fused
+// pass when both are on), just before the resample. Each optional pass writes the other of
+// Work0/Work1, so the current picture flips between the two.
 CrtPassPlan crtPlanPasses(const CrtFrame& frame);
 
 struct CrtGroupCount {

@@ -1,13 +1,20 @@
-// crt.hlsl -- the CRT effect chain: one compute shader, one pass per dispatch.
+// crt.hlsl -- the CRT effect chain: one compute shader per pass, one pass per dispatch.
 //
-// Params.operation selects the pass:
+// OPERATION selects the pass. The build compiles this file once for each value
+// (tools/shaderc/build-shader.sh), so every variant holds only its own pass: a rasterizer
+// running on the processor, such as llvmpipe under Wine, would otherwise run every branch of
+// every pass for every thread, masked, and pay for all eleven in each dispatch.
 //    0 decode palette indices          6 glow blur, vertical, and add
 //    1 bloom bright-pass               7 persistence (maximum with decayed history)
 //    2 bloom blur, horizontal          8 colour bleeding
 //    3 bloom blur, vertical, and add   9 final resample through the map, phosphor mask
 //    4 glow bright-pass               10 chromatic separation
-//    5 glow blur, horizontal
-// Passes 0-8 and 10 run one thread per pixel of the padded picture: (sw + 2) x (sh + 2) words,
+//    5 glow blur, horizontal          11 bloom bright-pass and horizontal blur
+//                                     12 glow bright-pass and horizontal blur
+//                                     13 colour bleeding and chromatic separation
+// The chain runs 11 and 12 in place of 1 and 2, and 4 and 5, and 13 in place of 8 and 10: a
+// tap's bright pass or bleeding costs less than a pass of its own over the picture.
+// Passes 0-8 and 10-13 run one thread per pixel of the padded picture: (sw + 2) x (sh + 2) words,
 // row stride sw + 2, source pixel (u, v) at (u + 1, v + 1) inside a black one-pixel frame.
 // Pass 9 runs one thread per output pixel.
 //
@@ -39,7 +46,7 @@ cbuffer Params : register(b0)
     uint bleedCenter;     // sixteenths, 16 - 2 x bleedSide
     uint maskGain;        // 256ths kept of the two masked channels
     uint persistenceGain; // 256ths of the history kept this frame
-    uint operation;       // the pass
+    uint operation;       // the pass; the processor's reference reads it, the shader is OPERATION
     uint persistenceReset; // 1: the history is not valid
     uint inputPitch;      // bytes per row of indexed
     uint trueColor;       // always 0: the source is palette-indexed
@@ -69,34 +76,53 @@ uint3 tap(int x, int y)
     return channels(A[(uint)y * (sw + 2) + (uint)x]);
 }
 
+uint bloomBrightPass(uint3 c);
+uint glowBrightPass(uint3 c);
+
+// The taps a blur reads: A itself, or the bloom or glow bright pass of A. The frame stays black
+// either way, as the bright pass of black is black.
+static const uint kTapPlain = 0;
+static const uint kTapBloomBright = 1;
+static const uint kTapGlowBright = 2;
+
+uint3 blurTap(int x, int y, uint kind)
+{
+    uint3 c = tap(x, y);
+    if (kind == kTapBloomBright)
+        return channels(bloomBrightPass(c));
+    if (kind == kTapGlowBright)
+        return channels(glowBrightPass(c));
+    return c;
+}
+
 uint3 addScaled(uint3 base, uint3 halo, uint strengthPercent)
 {
     return min(base + (halo * strengthPercent) / 100, 255);
 }
 
 // Bloom blur: 9-tap binomial filter 1 8 28 56 70 56 28 8 1 (sum 256) along (stepX, stepY).
-uint3 blur9(int x, int y, int stepX, int stepY)
+uint3 blur9(int x, int y, int stepX, int stepY, uint kind)
 {
-    uint3 sum = tap(x - 4 * stepX, y - 4 * stepY) * 1
-              + tap(x - 3 * stepX, y - 3 * stepY) * 8
-              + tap(x - 2 * stepX, y - 2 * stepY) * 28
-              + tap(x - stepX, y - stepY) * 56
-              + tap(x, y) * 70
-              + tap(x + stepX, y + stepY) * 56
-              + tap(x + 2 * stepX, y + 2 * stepY) * 28
-              + tap(x + 3 * stepX, y + 3 * stepY) * 8
-              + tap(x + 4 * stepX, y + 4 * stepY) * 1;
+    uint3 sum = blurTap(x - 4 * stepX, y - 4 * stepY, kind) * 1
+              + blurTap(x - 3 * stepX, y - 3 * stepY, kind) * 8
+              + blurTap(x - 2 * stepX, y - 2 * stepY, kind) * 28
+              + blurTap(x - stepX, y - stepY, kind) * 56
+              + blurTap(x, y, kind) * 70
+              + blurTap(x + stepX, y + stepY, kind) * 56
+              + blurTap(x + 2 * stepX, y + 2 * stepY, kind) * 28
+              + blurTap(x + 3 * stepX, y + 3 * stepY, kind) * 8
+              + blurTap(x + 4 * stepX, y + 4 * stepY, kind) * 1;
     return sum / 256;
 }
 
 // Glow blur: 5-tap binomial filter 1 4 6 4 1 (sum 16) along (stepX, stepY).
-uint3 blur5(int x, int y, int stepX, int stepY)
+uint3 blur5(int x, int y, int stepX, int stepY, uint kind)
 {
-    uint3 sum = tap(x - 2 * stepX, y - 2 * stepY) * 1
-              + tap(x - stepX, y - stepY) * 4
-              + tap(x, y) * 6
-              + tap(x + stepX, y + stepY) * 4
-              + tap(x + 2 * stepX, y + 2 * stepY) * 1;
+    uint3 sum = blurTap(x - 2 * stepX, y - 2 * stepY, kind) * 1
+              + blurTap(x - stepX, y - stepY, kind) * 4
+              + blurTap(x, y, kind) * 6
+              + blurTap(x + stepX, y + stepY, kind) * 4
+              + blurTap(x + 2 * stepX, y + 2 * stepY, kind) * 1;
     return sum / 16;
 }
 
@@ -153,17 +179,31 @@ int convergence(int centre, int across, int down, int diagonal, int wx, int wy)
     return top + (((bottom - top) * wy) >> 8);
 }
 
+// The taps chromatic separation reads: A itself, or A after colour bleeding, computed on the
+// fly. Outside the picture both are the black frame.
+static const uint kSeparationPlain = 0;
+static const uint kSeparationBled = 1;
+
+uint3 separationTap(int x, int y, uint kind)
+{
+    if (kind == kSeparationPlain)
+        return tap(x, y);
+    if (x < 1 || y < 1 || x > (int)sw || y > (int)sh)
+        return uint3(0, 0, 0);
+    return channels(colorBleeding(tap(x, y), (uint)x, (uint)y));
+}
+
 // Red is sampled towards the screen centre and blue away from it; green stays.
-uint chromaticSeparation(uint3 c, int x, int y)
+uint chromaticSeparation(uint3 c, int x, int y, uint kind)
 {
     int wx = (int)chroma[x - 1];
     int wy = (int)chroma[sw + y - 1];
     int dx = 2 * (uint)(x - 1) < sw ? 1 : -1;
     int dy = 2 * (uint)(y - 1) < sh ? 1 : -1;
-    int red = convergence((int)c.z, (int)tap(x + dx, y).z, (int)tap(x, y + dy).z,
-                          (int)tap(x + dx, y + dy).z, wx, wy);
-    int blue = convergence((int)c.x, (int)tap(x - dx, y).x, (int)tap(x, y - dy).x,
-                           (int)tap(x - dx, y - dy).x, wx, wy);
+    int red = convergence((int)c.z, (int)separationTap(x + dx, y, kind).z, (int)separationTap(x, y + dy, kind).z,
+                          (int)separationTap(x + dx, y + dy, kind).z, wx, wy);
+    int blue = convergence((int)c.x, (int)separationTap(x - dx, y, kind).x, (int)separationTap(x, y - dy, kind).x,
+                           (int)separationTap(x - dx, y - dy, kind).x, wx, wy);
     return (uint)blue + c.y * 256 + (uint)red * 65536;
 }
 
@@ -197,27 +237,33 @@ uint paddedPass(uint x, uint y, uint i)
 {
     if (x < 1 || y < 1 || x > sw || y > sh)
         return 0;
-    if (operation == 0)
+    if (OPERATION == 0)
         return decode(x, y);
     uint centre = A[i];
     uint3 c = channels(centre);
-    if (operation == 1)
+    if (OPERATION == 1)
         return bloomBrightPass(c);
-    if (operation == 2)
-        return pack(blur9(x, y, 1, 0));
-    if (operation == 3)
-        return pack(addScaled(channels(B[i]), blur9(x, y, 0, 1), bloomStrength));
-    if (operation == 4)
+    if (OPERATION == 2)
+        return pack(blur9(x, y, 1, 0, kTapPlain));
+    if (OPERATION == 3)
+        return pack(addScaled(channels(B[i]), blur9(x, y, 0, 1, kTapPlain), bloomStrength));
+    if (OPERATION == 4)
         return glowBrightPass(c);
-    if (operation == 5)
-        return pack(blur5(x, y, 1, 0));
-    if (operation == 6)
-        return pack(addScaled(channels(B[i]), blur5(x, y, 0, 1), glowStrength));
-    if (operation == 7)
+    if (OPERATION == 5)
+        return pack(blur5(x, y, 1, 0, kTapPlain));
+    if (OPERATION == 6)
+        return pack(addScaled(channels(B[i]), blur5(x, y, 0, 1, kTapPlain), glowStrength));
+    if (OPERATION == 7)
         return persistence(centre, i);
-    if (operation == 8)
+    if (OPERATION == 8)
         return colorBleeding(c, x, y);
-    return chromaticSeparation(c, x, y); // operation 10
+    if (OPERATION == 11)
+        return pack(blur9(x, y, 1, 0, kTapBloomBright));
+    if (OPERATION == 12)
+        return pack(blur5(x, y, 1, 0, kTapGlowBright));
+    if (OPERATION == 13)
+        return chromaticSeparation(channels(colorBleeding(c, x, y)), x, y, kSeparationBled);
+    return chromaticSeparation(c, x, y, kSeparationPlain); // operation 10
 }
 
 [numthreads(8, 8, 1)]
@@ -225,7 +271,7 @@ void main(uint3 thread : SV_DispatchThreadID)
 {
     uint x = thread.x;
     uint y = thread.y;
-    if (operation == 9) {
+    if (OPERATION == 9) {
         finalResample(x, y);
         return;
     }

@@ -85,13 +85,15 @@ TEST(CrtPassesTest, PlanFollowsTheSwitches)
     const Case cases[] = {
         {0, 0, 0, 0, 0, "0:w2,->w0 9:w0,->out "},
         {0, 0, 1, 0, 0, "0:w2,->w0 7:w0,hist>w1+keep 9:w1,->out "},
-        {1, 0, 0, 0, 0, "0:w2,->w0 1:w0,->w2 2:w2,->w3 3:w3,w0>w1 9:w1,->out "},
-        {0, 1, 0, 0, 0, "0:w2,->w0 4:w0,->w2 5:w2,->w3 6:w3,w0>w1 9:w1,->out "},
-        {1, 1, 0, 0, 0, "0:w2,->w0 1:w0,->w2 2:w2,->w3 3:w3,w0>w1 4:w1,->w2 5:w2,->w3 6:w3,w1>w0 9:w0,->out "},
+        {1, 0, 0, 0, 0, "0:w2,->w0 11:w0,->w3 3:w3,w0>w1 9:w1,->out "},
+        {0, 1, 0, 0, 0, "0:w2,->w0 12:w0,->w3 6:w3,w0>w1 9:w1,->out "},
+        {1, 1, 0, 0, 0, "0:w2,->w0 11:w0,->w3 3:w3,w0>w1 12:w1,->w3 6:w3,w1>w0 9:w0,->out "},
         {1, 1, 1, 1, 1,
-         "0:w2,->w0 1:w0,->w2 2:w2,->w3 3:w3,w0>w1 4:w1,->w2 5:w2,->w3 6:w3,w1>w0 "
-         "7:w0,hist>w1+keep 8:w1,->w0 10:w0,->w1 9:w1,->out "},
-        {0, 0, 0, 1, 1, "0:w2,->w0 8:w0,->w1 10:w1,->w0 9:w0,->out "},
+         "0:w2,->w0 11:w0,->w3 3:w3,w0>w1 12:w1,->w3 6:w3,w1>w0 "
+         "7:w0,hist>w1+keep 13:w1,->w0 9:w0,->out "},
+        {0, 0, 0, 1, 1, "0:w2,->w0 13:w0,->w1 9:w1,->out "},
+        {0, 0, 0, 1, 0, "0:w2,->w0 8:w0,->w1 9:w1,->out "},
+        {0, 0, 0, 0, 1, "0:w2,->w0 10:w0,->w1 9:w1,->out "},
     };
     for (const Case& c : cases) {
         CrtFrame frame = frameOfSize(320, 200, 640, 400);
@@ -115,8 +117,8 @@ TEST(CrtPassesTest, NoPassReadsWhatItWrites)
         frame.colorBleeding = (switches >> 3) & 1;
         frame.chromaticSeparation = (switches >> 4) & 1;
         const CrtPassPlan plan = crtPlanPasses(frame);
-        ASSERT_EQ(plan.count, 2 + 3 * frame.bloom + 3 * frame.glow + frame.persistence +
-                                  frame.colorBleeding + frame.chromaticSeparation);
+        ASSERT_EQ(plan.count, 2 + 2 * frame.bloom + 2 * frame.glow + frame.persistence +
+                                  (frame.colorBleeding | frame.chromaticSeparation));
         for (uint32_t i = 0; i < plan.count; ++i) {
             EXPECT_NE(plan.passes[i].input, plan.passes[i].output) << switches << " pass " << i;
             EXPECT_NE(plan.passes[i].second, plan.passes[i].output) << switches << " pass " << i;
