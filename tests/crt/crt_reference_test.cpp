@@ -57,8 +57,9 @@ protected:
     {
         for (uint32_t y = 0; y < kHeight + 2; ++y) {
             for (uint32_t x = 0; x < kStride; ++x) {
-                if (x == 0 || y == 0 || x == kStride - 1 || y == kHeight + 1)
+                if (x == 0 || y == 0 || x == kStride - 1 || y == kHeight + 1) {
                     ASSERT_EQ(result[y * kStride + x], 0u) << x << "," << y;
+                }
             }
         }
     }
