@@ -158,10 +158,13 @@ class WineSession:
     def click(self, x, y, button=1):
         self.xdotool("mousemove", str(x), str(y), "click", str(button))
 
-    def client_size(self, window):
-        """With no window manager the X window is exactly the client area."""
-        geometry = self.xdotool("getwindowgeometry", "--shell", window)
+    def client_size(self, window, check=True):
+        """With no window manager the X window is exactly the client area. With check=False a
+        window that has gone meanwhile gives None."""
+        geometry = self.xdotool("getwindowgeometry", "--shell", window, check=check)
         values = dict(line.split("=", 1) for line in geometry.split())
+        if "WIDTH" not in values:
+            return None
         return int(values["WIDTH"]), int(values["HEIGHT"])
 
     def window_origin(self, window):

@@ -172,7 +172,7 @@ def answer_config_warning_then_play(wine, process):
     deadline = time.monotonic() + 20
     while time.monotonic() < deadline:
         for window in wine.xdotool("search", "--onlyvisible", "--name", "^Carbon Lantern", check=False).split():
-            if wine.client_size(window) == (320, 240):
+            if wine.client_size(window, check=False) == (320, 240):  # the box may be closing meanwhile
                 return window
         time.sleep(0.1)
     raise AssertionError("the main window did not appear after the warning")
