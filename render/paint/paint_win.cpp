@@ -2,16 +2,16 @@
 #include "render/paint/paint_win.h"
 
 #include "app/host_win.h"
+#include "app/pending_steps_win.h"
 #include "demo/frame/demo_control.h"
 #include "demo/frame/frame_lock.h"
 #include "demo/frame/vga_frame.h"
-#include "app/pending_steps_win.h"
+#include "record/recorder/recorder.h"
 #include "record/recorder/recorder_win.h"
 #include "render/crt/crt_preparation.h"
 #include "render/paint/picture_layout.h"
 #include "render/presenter/presenter_win.h"
 #include "render/settings/crt_settings.h"
-#include "record/recorder/recorder.h"
 
 #include <cstring>
 
@@ -32,6 +32,19 @@ void copyPresentedFrame()
     std::memcpy(paintCopy.pixels, presentedFrame.pixels, size_t(lines) * kVgaWidth);
     paintCopy.lineCount = lines;
     leaveFrameLock();
+}
+
+// A 32-bit picture of width x height, top row first, pixels 0x00RRGGBB.
+BITMAPINFO topDown32BitInfo(int32_t width, int32_t height)
+{
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
 }
 
 // The master switch is on and at least one of the eight effects is.
@@ -69,13 +82,7 @@ bool ensurePaintSurface(HDC referenceDc, int32_t width, int32_t height)
         DeleteDC(dc);
         return false;
     }
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height; // top row first
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = topDown32BitInfo(width, height);
     void* bits = nullptr;
     HBITMAP dib = CreateDIBSection(referenceDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (!dib) {
@@ -148,13 +155,7 @@ void paintWindow(HDC paintDc)
         if (!renderCrtFrame(paintCopy.pixels, palette, sourceWidth, sourceRows, sourceWidth, uint32_t(picture.width),
                             uint32_t(picture.height), flagSet(demoControl.paused), hostState.runCount))
             return; // a GPU failure has taken the fatal path; a refused size leaves the window as it was
-        BITMAPINFO crtInfo = {};
-        crtInfo.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        crtInfo.bmiHeader.biWidth = picture.width;
-        crtInfo.bmiHeader.biHeight = -picture.height;
-        crtInfo.bmiHeader.biPlanes = 1;
-        crtInfo.bmiHeader.biBitCount = 32;
-        crtInfo.bmiHeader.biCompression = BI_RGB;
+        const BITMAPINFO crtInfo = topDown32BitInfo(picture.width, picture.height);
         lines = StretchDIBits(paintSurface.dc, picture.x, picture.y, picture.width, picture.height, 0, 0,
                               picture.width, picture.height, crtPreparation.outputPixels, &crtInfo, DIB_RGB_COLORS,
                               SRCCOPY);
