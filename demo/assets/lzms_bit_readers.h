@@ -14,6 +14,7 @@
 // Little-endian loads that do not depend on the host's byte order or alignment.
 inline uint32_t lzmsLoad16(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
 inline uint32_t lzmsLoad32(const uint8_t* p) { return lzmsLoad16(p) | lzmsLoad16(p + 2) << 16; }
+inline uint64_t lzmsLoad64(const uint8_t* p) { return lzmsLoad32(p) | uint64_t(lzmsLoad32(p + 4)) << 32; }
 
 // ---- Adaptive probabilities -------------------------------------------------------------------
 
