@@ -11,9 +11,16 @@
 #include <cstddef>
 #include <cstdint>
 
-// Little-endian loads that do not depend on the host's byte order or alignment.
+// Little-endian loads and stores that do not depend on the host's byte order or alignment.
 inline uint32_t lzmsLoad16(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
 inline uint32_t lzmsLoad32(const uint8_t* p) { return lzmsLoad16(p) | lzmsLoad16(p + 2) << 16; }
+inline uint64_t lzmsLoad64(const uint8_t* p) { return lzmsLoad32(p) | uint64_t(lzmsLoad32(p + 4)) << 32; }
+inline void lzmsStore64(uint8_t* p, uint64_t value) {
+    // Spelt out byte by byte so the compiler sees one 64-bit store.
+    p[0] = uint8_t(value);       p[1] = uint8_t(value >> 8);  p[2] = uint8_t(value >> 16);
+    p[3] = uint8_t(value >> 24); p[4] = uint8_t(value >> 32); p[5] = uint8_t(value >> 40);
+    p[6] = uint8_t(value >> 48); p[7] = uint8_t(value >> 56);
+}
 
 // ---- Adaptive probabilities -------------------------------------------------------------------
 

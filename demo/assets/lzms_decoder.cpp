@@ -114,22 +114,72 @@ void pushRecent(Source (&recent)[repeatSlots + 1]) {
     for (uint32_t k = repeatSlots; k > 0; k--) recent[k] = recent[k - 1];
 }
 
+// ---- Match copies ----
+// Matches are mostly short, so both kinds are copied a 64-bit word at a time, the last word
+// spilling up to seven bytes past the match. That is safe when the output has room for the
+// spill (the items that follow overwrite it before anything reads it) and when the source lies
+// at least a word back, so no word reads a byte the same copy has yet to write. Otherwise the
+// byte-exact paths below run.
+constexpr uint32_t wordBytes = 8;
+
+inline uint64_t loadWord(const uint8_t* p) { return lzmsLoad64(p); }
+inline void storeWord(uint8_t* p, uint64_t value) { lzmsStore64(p, value); }
+
+// Eight byte-wise sums and differences modulo 256 in one word: the top bit of each byte is
+// set aside so no carry or borrow crosses into the next byte, then put back by exclusive or.
+constexpr uint64_t lowBits = 0x7F7F7F7F7F7F7F7Full, topBits = ~lowBits;
+constexpr uint64_t addBytes(uint64_t a, uint64_t b) { return ((a & lowBits) + (b & lowBits)) ^ ((a ^ b) & topBits); }
+constexpr uint64_t subtractBytes(uint64_t a, uint64_t b) { return ((a | topBits) - (b & lowBits)) ^ ((a ^ ~b) & topBits); }
+static_assert(addBytes(0xFF80017F00FF8001ull, 0x0180FF0100FF7F80ull) == 0x0000008000FEFF81ull, "byte-wise add");
+static_assert(subtractBytes(0x0000008000FEFF81ull, 0x0180FF0100FF7F80ull) == 0xFF80017F00FF8001ull, "byte-wise subtract");
+
 // Copies an LZ match whose source and destination may overlap (offset < length repeats the
-// last `offset` bytes). Writes exactly `length` bytes.
-void copyMatch(uint8_t* to, uint32_t offset, uint32_t length) {
+// last `offset` bytes). `room` is how many bytes the output has from `to` on (at least length).
+void copyMatch(uint8_t* to, uint32_t offset, uint32_t length, size_t room) {
     const uint8_t* from = to - offset;
-    if (offset >= length) {
+    if (offset >= wordBytes && room - length >= wordBytes - 1) {
+        for (uint32_t k = 0; k < length; k += wordBytes) storeWord(to + k, loadWord(from + k));
+    } else if (offset >= length) {
         std::memcpy(to, from, length);
     } else if (offset == 1) {
         std::memset(to, *from, length);
-    } else if (offset >= 8) {
-        // Eight bytes at a time never read a byte this copy has yet to write.
-        uint32_t k = 0;
-        for (; k + 8 <= length; k += 8) std::memcpy(to + k, from + k, 8);
-        for (; k < length; k++) to[k] = from[k];
     } else {
         for (uint32_t k = 0; k < length; k++) to[k] = from[k];
     }
+}
+
+// Copies a delta match: each byte continues the difference seen `offset` bytes earlier over a
+// span of 2^power, out[i] = out[i - span] + out[i - offset] - out[i - offset - span].
+// `position` bytes precede `to` (at least offset + span); `room` is as for copyMatch.
+//
+// Written as out[i] = out[i - offset] + d[i], with d[i] = out[i - span] - out[i - offset - span],
+// the rule says d[i] = d[i - span]: the differences repeat with period `span`, starting from the
+// last `span` ones before the match. With the source a word back, a word of output is then a
+// word of source plus a word of differences; for spans of a word or less that word is the same
+// all through the match.
+void copyDeltaMatch(uint8_t* to, uint64_t offset, uint32_t power, uint32_t length, size_t position, size_t room) {
+    const uint64_t span = uint64_t(1) << power;
+    if (offset >= wordBytes && offset + wordBytes <= position && room - length >= wordBytes - 1) {
+        if (span <= wordBytes) {
+            // The last `span` differences (the top bytes of the word before the match), repeated.
+            static constexpr uint64_t repeatEvery[] = {0x0101010101010101ull, 0x0001000100010001ull,
+                                                       0x0000000100000001ull, 1};
+            const uint64_t lastDifferences = subtractBytes(loadWord(to - wordBytes), loadWord(to - wordBytes - offset));
+            const uint64_t differences = (lastDifferences >> (64 - 8 * span)) * repeatEvery[power];
+            for (uint32_t k = 0; k < length; k += wordBytes)
+                storeWord(to + k, addBytes(loadWord(to + k - offset), differences));
+        } else {
+            for (uint32_t k = 0; k < length; k += wordBytes) {
+                const uint64_t differences = subtractBytes(loadWord(to + k - span), loadWord(to + k - span - offset));
+                storeWord(to + k, addBytes(loadWord(to + k - offset), differences));
+            }
+        }
+        return;
+    }
+    const uint8_t* spanBack = to - span;
+    const uint8_t* offsetBack = to - offset;
+    const uint8_t* bothBack = offsetBack - span;
+    for (uint32_t k = 0; k < length; k++) to[k] = uint8_t(spanBack[k] + offsetBack[k] - bothBack[k]);
 }
 
 uint32_t decodeRepeatSlot(LzmsRangeDecoder& range, uint32_t (&states)[repeatSlots - 1],
@@ -182,7 +232,7 @@ bool decodeItems(DecoderState& state, const uint8_t* block, size_t blockSize, ui
             previousItem = lzItem;
             const uint32_t length = decodeLength(state, bits);
             if (state.lzOffsets.damaged || offset > position || length > outSize - position) return false;
-            copyMatch(out + position, offset, length);
+            copyMatch(out + position, offset, length, outSize - position);
             position += length;
             continue;
         }
@@ -199,18 +249,11 @@ bool decodeItems(DecoderState& state, const uint8_t* block, size_t blockSize, ui
         recentPairs[0] = pair;
         previousItem = deltaItem;
         const uint32_t length = decodeLength(state, bits);
-        // Each byte continues the difference seen `offset` bytes earlier over a span of
-        // 2^power: out[i] = out[i - span] + out[i - offset] - out[i - offset - span].
         const uint32_t power = uint32_t(pair >> 32);
-        const uint64_t span = uint64_t(1) << power;
         const uint64_t offset = uint64_t(uint32_t(pair)) << power;
-        if (state.deltaOffsets.damaged || offset + span > position || length > outSize - position) return false;
-        uint8_t* to = out + position;
-        const uint8_t* spanBack = to - span;
-        const uint8_t* offsetBack = to - offset;
-        const uint8_t* bothBack = offsetBack - span;
-        for (uint32_t k = 0; k < length; k++)
-            to[k] = uint8_t(spanBack[k] + offsetBack[k] - bothBack[k]);
+        if (state.deltaOffsets.damaged || offset + (uint64_t(1) << power) > position || length > outSize - position)
+            return false;
+        copyDeltaMatch(out + position, offset, power, length, position, outSize - position);
         position += length;
     }
     lzmsUndoX86Translation(out, outSize, state.x86);

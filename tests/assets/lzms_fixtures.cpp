@@ -99,6 +99,26 @@ Bytes deltaBytes(size_t size) {
     return out;
 }
 
+Bytes deltaStrideBytes(size_t size) {
+    Xorshift rng{31337};
+    Bytes out;
+    while (out.size() < size) {
+        // A record of 1 to 32 bytes, each byte a ramp with its own step, repeated a few times
+        // to a few hundred times; short runs keep matches near the output's end too.
+        const uint32_t width = 1u << (rng.next() % 6);
+        const uint32_t records = 1 + rng.next() % (rng.next() % 4 == 0 ? 300 : 6);
+        uint8_t steps[32], values[32];
+        for (uint32_t k = 0; k < width; k++) {
+            steps[k] = uint8_t(rng.next() % 7 - 3);
+            values[k] = uint8_t(rng.next());
+        }
+        for (uint32_t r = 0; r < records; r++)
+            for (uint32_t k = 0; k < width; k++) out.push_back(values[k] += steps[k]);
+    }
+    out.resize(size);
+    return out;
+}
+
 std::vector<Sample> decoderSamples() {
     std::vector<Sample> samples = {
         {"four bytes, the smallest coded block", {'F', 'e', 'n', 'n'}},
@@ -113,6 +133,8 @@ std::vector<Sample> decoderSamples() {
         {"x86 code 18", x86LikeCode(18)},
         {"repeats 400000", repeatsBytes(400000)},
         {"delta 120000", deltaBytes(120000)},
+        {"delta strides 150000", deltaStrideBytes(150000)},
+        {"delta strides 2001", deltaStrideBytes(2001)},
     };
     // Around 64 KiB, where the x86 filter's target window and the offset slots change.
     for (size_t size : {65535u, 65536u, 65537u}) samples.push_back({"repeats " + std::to_string(size), repeatsBytes(size)});

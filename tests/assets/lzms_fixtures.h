@@ -24,6 +24,8 @@ Bytes x86LikeCode(size_t size);
 Bytes repeatsBytes(size_t size);
 // 16-bit little-endian ramps and audio-like waves: material for delta matches.
 Bytes deltaBytes(size_t size);
+// Records of 1 to 32 bytes whose bytes ramp with their own steps: delta matches of every span.
+Bytes deltaStrideBytes(size_t size);
 
 // The table the decoder tests walk: every kind at sizes around its boundaries.
 std::vector<Sample> decoderSamples();
