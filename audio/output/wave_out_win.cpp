@@ -1,6 +1,8 @@
 // wave_out_win.cpp -- the waveform-audio device, its lock and the performance counter.
 #include "audio/output/wave_out.h"
 
+#include "app/performance_counter_win.h"
+
 #include <windows.h>
 #include <mmsystem.h>
 
@@ -16,19 +18,9 @@ void waveLockCreate() { InitializeCriticalSection(&audioLock); }
 void waveLockEnter() { EnterCriticalSection(&audioLock); }
 void waveLockLeave() { LeaveCriticalSection(&audioLock); }
 
-uint64_t waveCounterNow()
-{
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return uint64_t(now.QuadPart);
-}
+uint64_t waveCounterNow() { return performanceCounterNow(); }
 
-uint64_t waveCounterFrequency()
-{
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    return uint64_t(frequency.QuadPart);
-}
+uint64_t waveCounterFrequency() { return performanceCounterFrequency(); }
 
 bool waveDeviceOpen(uint32_t sampleRate)
 {

@@ -2,6 +2,8 @@
 // performance counter. With timeBeginPeriod(1) in force both tick in milliseconds.
 #include "demo/frame/pacing_host.h"
 
+#include "app/performance_counter_win.h"
+
 #include <windows.h>
 #include <mmsystem.h>
 
@@ -9,16 +11,6 @@ uint32_t pacingTimeMs() { return timeGetTime(); }
 
 void pacingSleepMs(uint32_t milliseconds) { Sleep(milliseconds); }
 
-uint64_t pacingCounter()
-{
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return uint64_t(now.QuadPart);
-}
+uint64_t pacingCounter() { return performanceCounterNow(); }
 
-uint64_t pacingCounterFrequency()
-{
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    return uint64_t(frequency.QuadPart);
-}
+uint64_t pacingCounterFrequency() { return performanceCounterFrequency(); }
