@@ -17,7 +17,7 @@
 #include "render/shaders/crt_shader_bytecode.h"
 
 static_assert(sizeof crtShaderBytecodeSizes / sizeof crtShaderBytecodeSizes[0] == kCrtOperationCount,
-              "the shader header holds one variant per operation");
+              "the shader header has a slot for every operation");
 
 namespace {
 
@@ -59,7 +59,7 @@ struct CrtGpu {
     GpuBuffer chromaBuffer;   // column offsets, then row offsets
     GpuBuffer paletteBuffer;
     GpuBuffer indexedBuffer;  // source indices, rows back to back, padded to whole words
-    ID3D11ComputeShader* shaders[kCrtOperationCount] = {};  // one per operation
+    ID3D11ComputeShader* shaders[kCrtOperationCount] = {};  // one per operation the chain runs
     ID3D11Buffer* paramsBuffer = nullptr;
     ID3D11Query* finished = nullptr;  // event query ended after the last copy of a run
     uint8_t* scratch = nullptr;  // packing area for the index uploads
@@ -141,8 +141,9 @@ bool ensureGpuBuffer(ID3D11Device* device, GpuBuffer& b, uint64_t size, GpuBuffe
 bool ensureCrtResources(ID3D11Device* device, const CrtFrame& frame)
 {
     CrtGpu& g = crtGpu;
+    // Only the operations the chain dispatches have bytecode; the others are the reference's.
     for (uint32_t operation = 0; operation < kCrtOperationCount; ++operation) {
-        if (!g.shaders[operation] &&
+        if (!g.shaders[operation] && crtShaderBytecodeSizes[operation] != 0 &&
             FAILED(device->CreateComputeShader(crtShaderBytecode[operation], crtShaderBytecodeSizes[operation],
                                                nullptr, &g.shaders[operation])))
             return false;
@@ -369,6 +370,12 @@ bool runCrtChain(const CrtFrame& frame)
     }
     context->CSSetConstantBuffers(0, 1, &g.paramsBuffer);
     const CrtPassPlan plan = crtPlanPasses(frame);
+    for (uint32_t i = 0; i < plan.count; ++i) {
+        if (!g.shaders[plan.passes[i].operation]) { // a pass the header has no bytecode for
+            g.failed = true;
+            return failRun();
+        }
+    }
     for (uint32_t i = 0; i < plan.count; ++i) {
         const CrtPass& pass = plan.passes[i];
         // A reset history is not read. Otherwise the device usually holds it already: the

@@ -1,7 +1,7 @@
 // crt.hlsl -- the CRT effect chain: one compute shader per pass, one pass per dispatch.
 //
-// OPERATION selects the pass. The build compiles this file once for each value
-// (tools/shaderc/build-shader.sh), so every variant holds only its own pass: a rasterizer
+// OPERATION selects the pass. The build compiles this file once for each value the chain
+// dispatches (tools/shaderc/build-shader.sh), so every variant holds only its own pass: a rasterizer
 // running on the processor, such as llvmpipe under Wine, would otherwise run every branch of
 // every pass for every thread, masked, and pay for all eleven in each dispatch.
 //    0 decode palette indices          6 glow blur, vertical, and add
@@ -13,7 +13,7 @@
 //                                     12 glow bright-pass and horizontal blur
 //                                     13 colour bleeding and chromatic separation
 //                                     14 glow blur, vertical, add, and persistence
-// The chain runs 11 and 12 in place of 1 and 2, and 4 and 5, 13 in place of 8 and 10, and 14
+// The chain runs 11 and 12 in place of 1 and 2, and 4 and 5 (which are not built), 13 in place of 8 and 10, and 14
 // in place of 6 and 7 when glow and persistence are both on: a tap's bright pass or bleeding
 // costs less than a pass of its own over the picture, and persistence needs no neighbours.
 // Passes 0-8 and 10-14 run one thread per pixel of the padded picture: (sw + 2) x (sh + 2) words,
