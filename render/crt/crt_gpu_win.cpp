@@ -8,6 +8,7 @@
 // presenter's fatal path.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -29,10 +30,16 @@ struct GpuBuffer {
     bool holdsSent = false;  // holds what the matching copy in SentInputs says
 };
 
+// The map on the device: four words per output pixel, index and weights as in CrtMapEntry and
+// one unused, so the final resample fetches an entry at once as a uint4 (Wine 8 does not read
+// three-word elements correctly).
+constexpr uint64_t kMapWordsOnDevice = 4;
+
 enum class GpuBufferKind {
     Input,    // shader-resource view over R32_UINT words
     Output,   // ... and an unordered-access view
     Raw,      // raw shader-resource view, for the byte-wide palette indices
+    Quads,    // shader-resource view over R32G32B32A32_UINT elements, for the map
     Readback, // staging, read by the processor
 };
 
@@ -62,7 +69,7 @@ struct CrtGpu {
     ID3D11ComputeShader* shaders[kCrtOperationCount] = {};  // one per operation the chain runs
     ID3D11Buffer* paramsBuffer = nullptr;
     ID3D11Query* finished = nullptr;  // event query ended after the last copy of a run
-    uint8_t* scratch = nullptr;  // packing area for the index uploads
+    uint8_t* scratch = nullptr;  // packing area for the index and map uploads
     size_t scratchSize = 0;
     SentInputs sent = {};
     uint32_t uploadedGeneration = 0;
@@ -115,10 +122,12 @@ bool ensureGpuBuffer(ID3D11Device* device, GpuBuffer& b, uint64_t size, GpuBuffe
     const UINT words = static_cast<UINT>(size / 4);
     if (ok && kind != GpuBufferKind::Readback) {
         D3D11_SHADER_RESOURCE_VIEW_DESC view = {};
-        view.Format = kind == GpuBufferKind::Raw ? DXGI_FORMAT_R32_TYPELESS : DXGI_FORMAT_R32_UINT;
+        view.Format = kind == GpuBufferKind::Raw       ? DXGI_FORMAT_R32_TYPELESS
+                      : kind == GpuBufferKind::Quads ? DXGI_FORMAT_R32G32B32A32_UINT
+                                                     : DXGI_FORMAT_R32_UINT;
         view.ViewDimension = D3D11_SRV_DIMENSION_BUFFEREX;
         view.BufferEx.FirstElement = 0;
-        view.BufferEx.NumElements = words;
+        view.BufferEx.NumElements = kind == GpuBufferKind::Quads ? words / 4 : words;
         view.BufferEx.Flags = kind == GpuBufferKind::Raw ? D3D11_BUFFEREX_SRV_FLAG_RAW : 0;
         ok = SUCCEEDED(device->CreateShaderResourceView(b.buffer, &view, &b.view));
     }
@@ -170,7 +179,7 @@ bool ensureCrtResources(ID3D11Device* device, const CrtFrame& frame)
         if (!ensureGpuBuffer(device, work, paddedBytes, GpuBufferKind::Output))
             return false;
     }
-    if (!ensureGpuBuffer(device, g.mapBuffer, outputPixels * sizeof(CrtMapEntry), GpuBufferKind::Input) ||
+    if (!ensureGpuBuffer(device, g.mapBuffer, outputPixels * kMapWordsOnDevice * 4, GpuBufferKind::Quads) ||
         !ensureGpuBuffer(device, g.resultBuffer, outputPixels * 4, GpuBufferKind::Output) ||
         !ensureGpuBuffer(device, g.resultReadback, outputPixels * 4, GpuBufferKind::Readback) ||
         !ensureGpuBuffer(device, g.chromaBuffer, (sw + sh) * 4, GpuBufferKind::Input) ||
@@ -182,13 +191,15 @@ bool ensureCrtResources(ID3D11Device* device, const CrtFrame& frame)
          !ensureGpuBuffer(device, g.historyReadback, paddedBytes, GpuBufferKind::Readback)))
         return false;
 
-    if (g.scratchSize < indexedBytes) {
+    // Indices are packed here every run; the map only when it changes.
+    const uint64_t scratchNeeded = std::max<uint64_t>(indexedBytes, outputPixels * kMapWordsOnDevice * 4);
+    if (g.scratchSize < scratchNeeded) {
         std::free(g.scratch);
         g.scratchSize = 0;
-        g.scratch = static_cast<uint8_t*>(std::malloc(indexedBytes));
+        g.scratch = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(scratchNeeded)));
         if (!g.scratch)
             return false;
-        g.scratchSize = indexedBytes;
+        g.scratchSize = static_cast<size_t>(scratchNeeded);
     }
     // The copies of the sent inputs, one block: indices, offsets, history (the largest size,
     // whether persistence is on or not, so switching it on needs nothing new).
@@ -227,7 +238,16 @@ void uploadInputs(ID3D11DeviceContext* context, const CrtFrame& frame)
     // The map is the one large upload; it is sent only when the preparation rebuilt it or
     // its buffer was made anew.
     if (!g.mapBuffer.holdsSent || g.uploadedGeneration != frame.mapGeneration) {
-        context->UpdateSubresource(g.mapBuffer.buffer, 0, nullptr, frame.map, 0, 0);
+        auto* words = reinterpret_cast<uint32_t*>(g.scratch);
+        const size_t entries = g.mapBuffer.size / (kMapWordsOnDevice * 4);
+        for (size_t n = 0; n < entries; ++n) {
+            const CrtMapEntry& entry = frame.map[n];
+            words[4 * n] = entry.index;
+            words[4 * n + 1] = entry.w00 | static_cast<uint32_t>(entry.w10) << 16;
+            words[4 * n + 2] = entry.w01 | static_cast<uint32_t>(entry.w11) << 16;
+            words[4 * n + 3] = 0;
+        }
+        context->UpdateSubresource(g.mapBuffer.buffer, 0, nullptr, g.scratch, 0, 0);
         g.uploadedGeneration = frame.mapGeneration;
         g.mapBuffer.holdsSent = true;
     }

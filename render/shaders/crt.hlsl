@@ -27,7 +27,7 @@
 
 Buffer<uint> A : register(t0);         // the pass's input picture
 Buffer<uint> B : register(t1);         // second input: unbloomed picture, history, or unbound
-Buffer<uint> maps : register(t2);      // geometry map, three words per output pixel
+Buffer<uint4> maps : register(t2);     // geometry map, one element per output pixel (w unused)
 Buffer<uint> chroma : register(t3);    // column offsets, then row offsets, in 1/256 pixel
 Buffer<uint> palette : register(t4);   // 256 pixel words
 ByteAddressBuffer indexed : register(t5); // source palette indices, one byte each
@@ -217,9 +217,10 @@ void finalResample(uint x, uint y)
     if (x >= ow || y >= oh)
         return;
     uint n = y * ow + x;
-    uint p = maps[3 * n];
-    uint m1 = maps[3 * n + 1];
-    uint m2 = maps[3 * n + 2];
+    uint4 entry = maps[n]; // one fetch instead of three: the fetches are most of this pass
+    uint p = entry.x;
+    uint m1 = entry.y;
+    uint m2 = entry.z;
     uint s = sw + 2;
     uint3 full = (channels(A[p]) * (m1 & 65535) + channels(A[p + 1]) * (m1 >> 16)
                   + channels(A[p + s]) * (m2 & 65535) + channels(A[p + s + 1]) * (m2 >> 16)) / 256;
