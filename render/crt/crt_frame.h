@@ -27,7 +27,7 @@ struct CrtMapEntry {
     uint16_t w01;   // bottom-left weight
     uint16_t w11;   // bottom-right weight
 };
-static_assert(sizeof(CrtMapEntry) == 12, "the shader reads three words per map entry");
+static_assert(sizeof(CrtMapEntry) == 12, "a map entry is three words: index and two weight pairs");
 
 struct CrtFrame {
     const uint8_t* pixels;          // sourceHeight rows of palette indices, sourcePitch apart

@@ -98,6 +98,6 @@ struct CrtGroupCount {
     uint32_t y;
 };
 
-// Thread groups (8 x 8 threads) to dispatch for operation: one thread per padded pixel, or per
-// output pixel for the final resample.
+// Thread groups to dispatch for operation: one thread per padded pixel in groups of 8 x 8, or
+// per output pixel in groups of 32 x 8 for the final resample (numthreads in crt.hlsl).
 CrtGroupCount crtPassGroups(const CrtParams& params, uint32_t operation);

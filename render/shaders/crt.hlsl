@@ -272,7 +272,13 @@ uint paddedPass(uint x, uint y, uint i)
     return chromaticSeparation(c, x, y, kSeparationPlain); // operation 10
 }
 
+// The final resample runs in groups of 32 x 8 threads, the other passes 8 x 8: the output
+// picture is far larger, and fewer, wider groups cost a processor-based rasterizer less.
+#if OPERATION == 9
+[numthreads(32, 8, 1)]
+#else
 [numthreads(8, 8, 1)]
+#endif
 void main(uint3 thread : SV_DispatchThreadID)
 {
     uint x = thread.x;

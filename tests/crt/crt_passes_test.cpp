@@ -140,7 +140,7 @@ TEST(CrtPassesTest, DispatchCoversThePaddedOrTheOutputPicture)
     EXPECT_EQ(padded.x, 41u); // 322 / 8 rounded up
     EXPECT_EQ(padded.y, 26u); // 202 / 8 rounded up
     const CrtGroupCount output = crtPassGroups(params, kCrtFinalResample);
-    EXPECT_EQ(output.x, 240u);
+    EXPECT_EQ(output.x, 60u);  // 32 wide
     EXPECT_EQ(output.y, 136u);
 }
 
