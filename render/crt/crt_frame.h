@@ -18,7 +18,8 @@
 
 // One entry of the geometry map per output pixel: the padded index of the top-left of four
 // taps and their weights in 1/256 (scanline and vignette brightness included, sum 0..256).
-// The shader reads it as three little-endian words: index, w00 | w10 << 16, w01 | w11 << 16.
+// The shader reads it as the words index, w00 | w10 << 16, w01 | w11 << 16 (the Direct3D
+// chain adds a fourth, unused, so an entry is one four-word element).
 struct CrtMapEntry {
     uint32_t index; // top-left tap; the others are index + 1, + stride, + stride + 1
     uint16_t w00;   // top-left weight
@@ -26,7 +27,7 @@ struct CrtMapEntry {
     uint16_t w01;   // bottom-left weight
     uint16_t w11;   // bottom-right weight
 };
-static_assert(sizeof(CrtMapEntry) == 12, "the shader reads three words per map entry");
+static_assert(sizeof(CrtMapEntry) == 12, "a map entry is three words: index and two weight pairs");
 
 struct CrtFrame {
     const uint8_t* pixels;          // sourceHeight rows of palette indices, sourcePitch apart

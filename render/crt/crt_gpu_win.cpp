@@ -8,6 +8,7 @@
 // presenter's fatal path.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -17,7 +18,7 @@
 #include "render/shaders/crt_shader_bytecode.h"
 
 static_assert(sizeof crtShaderBytecodeSizes / sizeof crtShaderBytecodeSizes[0] == kCrtOperationCount,
-              "the shader header holds one variant per operation");
+              "the shader header has a slot for every operation");
 
 namespace {
 
@@ -26,13 +27,33 @@ struct GpuBuffer {
     ID3D11ShaderResourceView* view = nullptr;        // null for staging buffers
     ID3D11UnorderedAccessView* writeView = nullptr;  // only for buffers a pass writes
     uint32_t size = 0;                               // bytes
+    bool holdsSent = false;  // holds what the matching copy in SentInputs says
 };
+
+// The map on the device: four words per output pixel, index and weights as in CrtMapEntry and
+// one unused, so the final resample fetches an entry at once as a uint4 (Wine 8 does not read
+// three-word elements correctly).
+constexpr uint64_t kMapWordsOnDevice = 4;
 
 enum class GpuBufferKind {
     Input,    // shader-resource view over R32_UINT words
     Output,   // ... and an unordered-access view
     Raw,      // raw shader-resource view, for the byte-wide palette indices
+    Quads,    // shader-resource view over R32G32B32A32_UINT elements, for the map
     Readback, // staging, read by the processor
+};
+
+// Copies of the inputs as last sent to the device. Under Wine every UpdateSubresource costs a
+// trip through its command thread and the GL driver, so an input equal to what its buffer
+// already holds is not sent again; comparing a few kilobytes on the processor is far cheaper.
+struct SentInputs {
+    uint32_t palette[256];
+    CrtParams params;
+    bool paramsSent;
+    uint8_t* indices;    // indexedBuffer.size bytes, as packed for the upload
+    uint32_t* chroma;    // column offsets, then row offsets
+    uint32_t* history;   // the padded history the device's history buffer holds
+    size_t size;         // bytes of the block that indices points to
 };
 
 struct CrtGpu {
@@ -45,12 +66,12 @@ struct CrtGpu {
     GpuBuffer chromaBuffer;   // column offsets, then row offsets
     GpuBuffer paletteBuffer;
     GpuBuffer indexedBuffer;  // source indices, rows back to back, padded to whole words
-    ID3D11ComputeShader* shaders[kCrtOperationCount] = {};  // one per operation
+    ID3D11ComputeShader* shaders[kCrtOperationCount] = {};  // one per operation the chain runs
     ID3D11Buffer* paramsBuffer = nullptr;
     ID3D11Query* finished = nullptr;  // event query ended after the last copy of a run
-    uint8_t* scratch = nullptr;  // packing area for the index and offset uploads
+    uint8_t* scratch = nullptr;  // packing area for the index and map uploads
     size_t scratchSize = 0;
-    bool mapUploaded = false;
+    SentInputs sent = {};
     uint32_t uploadedGeneration = 0;
     bool failed = false;      // latched until releaseCrtResources()
     bool lastRunOk = false;
@@ -73,6 +94,7 @@ void releaseGpuBuffer(GpuBuffer& b)
     releaseCom(b.view);
     releaseCom(b.buffer);
     b.size = 0;
+    b.holdsSent = false;
 }
 
 bool ensureGpuBuffer(ID3D11Device* device, GpuBuffer& b, uint64_t size, GpuBufferKind kind)
@@ -100,10 +122,12 @@ bool ensureGpuBuffer(ID3D11Device* device, GpuBuffer& b, uint64_t size, GpuBuffe
     const UINT words = static_cast<UINT>(size / 4);
     if (ok && kind != GpuBufferKind::Readback) {
         D3D11_SHADER_RESOURCE_VIEW_DESC view = {};
-        view.Format = kind == GpuBufferKind::Raw ? DXGI_FORMAT_R32_TYPELESS : DXGI_FORMAT_R32_UINT;
+        view.Format = kind == GpuBufferKind::Raw       ? DXGI_FORMAT_R32_TYPELESS
+                      : kind == GpuBufferKind::Quads ? DXGI_FORMAT_R32G32B32A32_UINT
+                                                     : DXGI_FORMAT_R32_UINT;
         view.ViewDimension = D3D11_SRV_DIMENSION_BUFFEREX;
         view.BufferEx.FirstElement = 0;
-        view.BufferEx.NumElements = words;
+        view.BufferEx.NumElements = kind == GpuBufferKind::Quads ? words / 4 : words;
         view.BufferEx.Flags = kind == GpuBufferKind::Raw ? D3D11_BUFFEREX_SRV_FLAG_RAW : 0;
         ok = SUCCEEDED(device->CreateShaderResourceView(b.buffer, &view, &b.view));
     }
@@ -126,8 +150,9 @@ bool ensureGpuBuffer(ID3D11Device* device, GpuBuffer& b, uint64_t size, GpuBuffe
 bool ensureCrtResources(ID3D11Device* device, const CrtFrame& frame)
 {
     CrtGpu& g = crtGpu;
+    // Only the operations the chain dispatches have bytecode; the others are the reference's.
     for (uint32_t operation = 0; operation < kCrtOperationCount; ++operation) {
-        if (!g.shaders[operation] &&
+        if (!g.shaders[operation] && crtShaderBytecodeSizes[operation] != 0 &&
             FAILED(device->CreateComputeShader(crtShaderBytecode[operation], crtShaderBytecodeSizes[operation],
                                                nullptr, &g.shaders[operation])))
             return false;
@@ -154,9 +179,7 @@ bool ensureCrtResources(ID3D11Device* device, const CrtFrame& frame)
         if (!ensureGpuBuffer(device, work, paddedBytes, GpuBufferKind::Output))
             return false;
     }
-    if (g.mapBuffer.size != outputPixels * sizeof(CrtMapEntry))
-        g.mapUploaded = false;
-    if (!ensureGpuBuffer(device, g.mapBuffer, outputPixels * sizeof(CrtMapEntry), GpuBufferKind::Input) ||
+    if (!ensureGpuBuffer(device, g.mapBuffer, outputPixels * kMapWordsOnDevice * 4, GpuBufferKind::Quads) ||
         !ensureGpuBuffer(device, g.resultBuffer, outputPixels * 4, GpuBufferKind::Output) ||
         !ensureGpuBuffer(device, g.resultReadback, outputPixels * 4, GpuBufferKind::Readback) ||
         !ensureGpuBuffer(device, g.chromaBuffer, (sw + sh) * 4, GpuBufferKind::Input) ||
@@ -168,16 +191,45 @@ bool ensureCrtResources(ID3D11Device* device, const CrtFrame& frame)
          !ensureGpuBuffer(device, g.historyReadback, paddedBytes, GpuBufferKind::Readback)))
         return false;
 
-    const size_t scratchNeeded = static_cast<size_t>(indexedBytes > (sw + sh) * 4 ? indexedBytes : (sw + sh) * 4);
+    // Indices are packed here every run; the map only when it changes.
+    const uint64_t scratchNeeded = std::max<uint64_t>(indexedBytes, outputPixels * kMapWordsOnDevice * 4);
     if (g.scratchSize < scratchNeeded) {
         std::free(g.scratch);
         g.scratchSize = 0;
-        g.scratch = static_cast<uint8_t*>(std::malloc(scratchNeeded));
+        g.scratch = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(scratchNeeded)));
         if (!g.scratch)
             return false;
-        g.scratchSize = scratchNeeded;
+        g.scratchSize = static_cast<size_t>(scratchNeeded);
     }
+    // The copies of the sent inputs, one block: indices, offsets, history (the largest size,
+    // whether persistence is on or not, so switching it on needs nothing new).
+    const size_t sentNeeded = static_cast<size_t>(indexedBytes + (sw + sh) * 4 + paddedBytes);
+    if (g.sent.size < sentNeeded) {
+        std::free(g.sent.indices);
+        g.sent.size = 0;
+        g.sent.indices = static_cast<uint8_t*>(std::malloc(sentNeeded));
+        if (!g.sent.indices)
+            return false;
+        g.sent.size = sentNeeded;
+        g.indexedBuffer.holdsSent = false;
+        g.chromaBuffer.holdsSent = false;
+        g.historyBuffer.holdsSent = false;
+    }
+    g.sent.chroma = reinterpret_cast<uint32_t*>(g.sent.indices + indexedBytes);
+    g.sent.history = g.sent.chroma + sw + sh;
     return true;
+}
+
+// Sends data (size bytes) into buffer unless buffer already holds it, as told by sent, the copy
+// of what was sent last; afterwards sent is data.
+void sendIfChanged(ID3D11DeviceContext* context, GpuBuffer& buffer, void* sent, const void* data, size_t size)
+{
+    if (buffer.holdsSent && std::memcmp(sent, data, size) == 0)
+        return;
+    context->UpdateSubresource(buffer.buffer, 0, nullptr, data, 0, 0);
+    if (sent != data)
+        std::memcpy(sent, data, size);
+    buffer.holdsSent = true;
 }
 
 void uploadInputs(ID3D11DeviceContext* context, const CrtFrame& frame)
@@ -185,12 +237,21 @@ void uploadInputs(ID3D11DeviceContext* context, const CrtFrame& frame)
     CrtGpu& g = crtGpu;
     // The map is the one large upload; it is sent only when the preparation rebuilt it or
     // its buffer was made anew.
-    if (!g.mapUploaded || g.uploadedGeneration != frame.mapGeneration) {
-        context->UpdateSubresource(g.mapBuffer.buffer, 0, nullptr, frame.map, 0, 0);
+    if (!g.mapBuffer.holdsSent || g.uploadedGeneration != frame.mapGeneration) {
+        auto* words = reinterpret_cast<uint32_t*>(g.scratch);
+        const size_t entries = g.mapBuffer.size / (kMapWordsOnDevice * 4);
+        for (size_t n = 0; n < entries; ++n) {
+            const CrtMapEntry& entry = frame.map[n];
+            words[4 * n] = entry.index;
+            words[4 * n + 1] = entry.w00 | static_cast<uint32_t>(entry.w10) << 16;
+            words[4 * n + 2] = entry.w01 | static_cast<uint32_t>(entry.w11) << 16;
+            words[4 * n + 3] = 0;
+        }
+        context->UpdateSubresource(g.mapBuffer.buffer, 0, nullptr, g.scratch, 0, 0);
         g.uploadedGeneration = frame.mapGeneration;
-        g.mapUploaded = true;
+        g.mapBuffer.holdsSent = true;
     }
-    context->UpdateSubresource(g.paletteBuffer.buffer, 0, nullptr, frame.palette, 0, 0);
+    sendIfChanged(context, g.paletteBuffer, g.sent.palette, frame.palette, sizeof g.sent.palette);
 
     // The shader reads the indices a word at a time, rows back to back; the tail of the last
     // word is zero.
@@ -198,13 +259,20 @@ void uploadInputs(ID3D11DeviceContext* context, const CrtFrame& frame)
     for (uint32_t row = 0; row < frame.sourceHeight; ++row)
         std::memcpy(g.scratch + static_cast<size_t>(row) * frame.sourceWidth,
                     frame.pixels + static_cast<size_t>(row) * frame.sourcePitch, frame.sourceWidth);
-    context->UpdateSubresource(g.indexedBuffer.buffer, 0, nullptr, g.scratch, 0, 0);
+    sendIfChanged(context, g.indexedBuffer, g.sent.indices, g.scratch, g.indexedBuffer.size);
 
     if (frame.chromaticSeparation) {
+        // Packed in the copy itself when it differs: the two tables are one buffer.
         const size_t columnBytes = static_cast<size_t>(frame.sourceWidth) * 4;
-        std::memcpy(g.scratch, frame.columnOffsets, columnBytes);
-        std::memcpy(g.scratch + columnBytes, frame.rowOffsets, static_cast<size_t>(frame.sourceHeight) * 4);
-        context->UpdateSubresource(g.chromaBuffer.buffer, 0, nullptr, g.scratch, 0, 0);
+        const size_t rowBytes = static_cast<size_t>(frame.sourceHeight) * 4;
+        const uint8_t* sentBytes = reinterpret_cast<const uint8_t*>(g.sent.chroma);
+        if (!g.chromaBuffer.holdsSent || std::memcmp(sentBytes, frame.columnOffsets, columnBytes) != 0 ||
+            std::memcmp(sentBytes + columnBytes, frame.rowOffsets, rowBytes) != 0) {
+            std::memcpy(g.sent.chroma, frame.columnOffsets, columnBytes);
+            std::memcpy(g.sent.chroma + frame.sourceWidth, frame.rowOffsets, rowBytes);
+            g.chromaBuffer.holdsSent = false;
+            sendIfChanged(context, g.chromaBuffer, g.sent.chroma, g.sent.chroma, columnBytes + rowBytes);
+        }
     }
 }
 
@@ -229,12 +297,12 @@ void dispatchPass(ID3D11DeviceContext* context, const CrtParams& params, const C
 {
     CrtGpu& g = crtGpu;
     const GpuBuffer* second = bufferFor(pass.second);
-    ID3D11ShaderResourceView* views[6] = {
+    ID3D11ShaderResourceView* views[7] = {
         bufferFor(pass.input)->view, second ? second->view : nullptr, g.mapBuffer.view,
-        g.chromaBuffer.view, g.paletteBuffer.view, g.indexedBuffer.view};
+        g.chromaBuffer.view, g.paletteBuffer.view, g.indexedBuffer.view, g.historyBuffer.view};
     ID3D11UnorderedAccessView* output = bufferFor(pass.output)->writeView;
     context->CSSetShader(g.shaders[pass.operation], nullptr, 0);
-    context->CSSetShaderResources(0, 6, views);
+    context->CSSetShaderResources(0, 7, views);
     context->CSSetUnorderedAccessViews(0, 1, &output, nullptr);
     const CrtGroupCount groups = crtPassGroups(params, pass.operation);
     context->Dispatch(groups.x, groups.y, 1);
@@ -281,6 +349,8 @@ bool readBack(ID3D11DeviceContext* context, const CrtFrame& frame)
     context->Unmap(g.resultReadback.buffer, 0);
     if (frame.persistence) {
         std::memcpy(frame.history, history.pData, g.historyReadback.size);
+        std::memcpy(g.sent.history, history.pData, g.historyReadback.size);
+        g.historyBuffer.holdsSent = true; // it got the same picture on the device
         context->Unmap(g.historyReadback.buffer, 0);
     }
     return true;
@@ -313,21 +383,36 @@ bool runCrtChain(const CrtFrame& frame)
     // One constant block for every pass: the shader variant, not the block, says which pass
     // runs, so the block is sent once per run.
     const CrtParams params = crtMakeParams(frame);
-    context->UpdateSubresource(g.paramsBuffer, 0, nullptr, &params, 0, 0);
+    if (!g.sent.paramsSent || std::memcmp(&g.sent.params, &params, sizeof params) != 0) {
+        context->UpdateSubresource(g.paramsBuffer, 0, nullptr, &params, 0, 0);
+        g.sent.params = params;
+        g.sent.paramsSent = true;
+    }
     context->CSSetConstantBuffers(0, 1, &g.paramsBuffer);
     const CrtPassPlan plan = crtPlanPasses(frame);
     for (uint32_t i = 0; i < plan.count; ++i) {
+        if (!g.shaders[plan.passes[i].operation]) { // a pass the header has no bytecode for
+            g.failed = true;
+            return failRun();
+        }
+    }
+    for (uint32_t i = 0; i < plan.count; ++i) {
         const CrtPass& pass = plan.passes[i];
-        if (pass.second == CrtBufferId::History)
-            context->UpdateSubresource(g.historyBuffer.buffer, 0, nullptr, frame.history, 0, 0);
+        // A reset history is not read. Otherwise the device usually holds it already: the
+        // last run left its own result there, and the history read back since is unchanged.
+        if (pass.keepsHistory && !frame.persistenceReset)
+            sendIfChanged(context, g.historyBuffer, g.sent.history, frame.history, g.historyBuffer.size);
         dispatchPass(context, params, pass);
-        if (pass.keepsHistory)
+        if (pass.keepsHistory) {
             context->CopyResource(g.historyReadback.buffer, bufferFor(pass.output)->buffer);
+            context->CopyResource(g.historyBuffer.buffer, bufferFor(pass.output)->buffer);
+            g.historyBuffer.holdsSent = false; // until the readback fills in its copy
+        }
     }
     // Leave nothing of the chain bound for the presenter's own work on the context.
-    ID3D11ShaderResourceView* noViews[6] = {};
+    ID3D11ShaderResourceView* noViews[7] = {};
     ID3D11Buffer* noParams = nullptr;
-    context->CSSetShaderResources(0, 6, noViews);
+    context->CSSetShaderResources(0, 7, noViews);
     context->CSSetConstantBuffers(0, 1, &noParams);
     context->CSSetShader(nullptr, nullptr, 0);
     if (!readBack(context, frame)) {
@@ -358,7 +443,8 @@ void releaseCrtResources()
     std::free(g.scratch);
     g.scratch = nullptr;
     g.scratchSize = 0;
-    g.mapUploaded = false;
+    std::free(g.sent.indices);
+    g.sent = {};
     g.failed = false;
     g.lastRunOk = false;
 }

@@ -60,10 +60,13 @@ CrtPassPlan crtPlanPasses(const CrtFrame& frame)
     }
     if (frame.glow) {
         add(kCrtGlowBrightBlurHorizontal, work[current], None, Work3, false);
-        add(kCrtGlowBlurVerticalAdd, Work3, work[current], work[1 - current], false);
+        if (frame.persistence)
+            add(kCrtGlowBlurVerticalAddPersistence, Work3, work[current], work[1 - current], true);
+        else
+            add(kCrtGlowBlurVerticalAdd, Work3, work[current], work[1 - current], false);
         current = 1 - current;
     }
-    if (frame.persistence) {
+    if (frame.persistence && !frame.glow) {
         add(kCrtPersistence, work[current], History, work[1 - current], true);
         current = 1 - current;
     }
@@ -84,6 +87,6 @@ CrtPassPlan crtPlanPasses(const CrtFrame& frame)
 CrtGroupCount crtPassGroups(const CrtParams& params, uint32_t operation)
 {
     if (operation == kCrtFinalResample)
-        return {(params.ow + 7) / 8, (params.oh + 7) / 8};
+        return {(params.ow + 31) / 32, (params.oh + 7) / 8};
     return {(params.sw + 2 + 7) / 8, (params.sh + 2 + 7) / 8};
 }

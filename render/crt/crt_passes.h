@@ -29,8 +29,11 @@ enum CrtOperation : uint32_t {
     kCrtBloomBrightBlurHorizontal = 11,
     kCrtGlowBrightBlurHorizontal = 12,
     kCrtBleedingChromaticSeparation = 13, // chromatic separation of the bled picture
+    // Persistence needs only its own pixel, so when glow is on it runs at the end of the
+    // vertical glow blur and saves another pass. The history is bound beside A and B.
+    kCrtGlowBlurVerticalAddPersistence = 14,
 };
-constexpr uint32_t kCrtOperationCount = 14;
+constexpr uint32_t kCrtOperationCount = 15;
 
 // !!! The Params constant buffer of crt.hlsl: sixteen words; change both together !!!
 struct CrtParams {
@@ -73,7 +76,7 @@ struct CrtPass {
     CrtBufferId input;      // A
     CrtBufferId second;     // B
     CrtBufferId output;     // result
-    bool keepsHistory;      // copy output into the history readback afterwards
+    bool keepsHistory;      // reads the history, and its output is copied back as the new one
 };
 
 constexpr uint32_t kCrtMaxPasses = 8; // every effect on
@@ -85,7 +88,7 @@ struct CrtPassPlan {
 
 // The passes of one frame in order, as the GPU runs them. Bloom works on the decoded picture and
 // glow on the bloomed one, each as a fused bright pass and horizontal blur, then a vertical blur;
-// persistence sees the glowing picture; bleeding and chromatic separation come last (one fused
+// persistence sees the glowing picture (inside the vertical glow blur when glow is on); bleeding and chromatic separation come last (one fused
 // pass when both are on), just before the resample. Each optional pass writes the other of
 // Work0/Work1, so the current picture flips between the two.
 CrtPassPlan crtPlanPasses(const CrtFrame& frame);
@@ -95,6 +98,6 @@ struct CrtGroupCount {
     uint32_t y;
 };
 
-// Thread groups (8 x 8 threads) to dispatch for operation: one thread per padded pixel, or per
-// output pixel for the final resample.
+// Thread groups to dispatch for operation: one thread per padded pixel in groups of 8 x 8, or
+// per output pixel in groups of 32 x 8 for the final resample (numthreads in crt.hlsl).
 CrtGroupCount crtPassGroups(const CrtParams& params, uint32_t operation);

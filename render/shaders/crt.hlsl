@@ -1,7 +1,7 @@
 // crt.hlsl -- the CRT effect chain: one compute shader per pass, one pass per dispatch.
 //
-// OPERATION selects the pass. The build compiles this file once for each value
-// (tools/shaderc/build-shader.sh), so every variant holds only its own pass: a rasterizer
+// OPERATION selects the pass. The build compiles this file once for each value the chain
+// dispatches (tools/shaderc/build-shader.sh), so every variant holds only its own pass: a rasterizer
 // running on the processor, such as llvmpipe under Wine, would otherwise run every branch of
 // every pass for every thread, masked, and pay for all eleven in each dispatch.
 //    0 decode palette indices          6 glow blur, vertical, and add
@@ -12,9 +12,11 @@
 //    5 glow blur, horizontal          11 bloom bright-pass and horizontal blur
 //                                     12 glow bright-pass and horizontal blur
 //                                     13 colour bleeding and chromatic separation
-// The chain runs 11 and 12 in place of 1 and 2, and 4 and 5, and 13 in place of 8 and 10: a
-// tap's bright pass or bleeding costs less than a pass of its own over the picture.
-// Passes 0-8 and 10-13 run one thread per pixel of the padded picture: (sw + 2) x (sh + 2) words,
+//                                     14 glow blur, vertical, add, and persistence
+// The chain runs 11 and 12 in place of 1 and 2, and 4 and 5 (which are not built), 13 in place of 8 and 10, and 14
+// in place of 6 and 7 when glow and persistence are both on: a tap's bright pass or bleeding
+// costs less than a pass of its own over the picture, and persistence needs no neighbours.
+// Passes 0-8 and 10-14 run one thread per pixel of the padded picture: (sw + 2) x (sh + 2) words,
 // row stride sw + 2, source pixel (u, v) at (u + 1, v + 1) inside a black one-pixel frame.
 // Pass 9 runs one thread per output pixel.
 //
@@ -25,10 +27,11 @@
 
 Buffer<uint> A : register(t0);         // the pass's input picture
 Buffer<uint> B : register(t1);         // second input: unbloomed picture, history, or unbound
-Buffer<uint> maps : register(t2);      // geometry map, three words per output pixel
+Buffer<uint4> maps : register(t2);     // geometry map, one element per output pixel (w unused)
 Buffer<uint> chroma : register(t3);    // column offsets, then row offsets, in 1/256 pixel
 Buffer<uint> palette : register(t4);   // 256 pixel words
 ByteAddressBuffer indexed : register(t5); // source palette indices, one byte each
+Buffer<uint> history : register(t6);   // the persistence history, for pass 14
 RWBuffer<uint> result : register(u0);  // the pass's output
 
 // !!! 64 bytes; the C++ mirror is CrtParams in render/crt/crt_passes.h, checked there !!!
@@ -147,11 +150,11 @@ uint glowBrightPass(uint3 c)
     return pack((uint3)max((int3)c - (int)glowThreshold, 0));
 }
 
-uint persistence(uint centre, uint i)
+uint persistence(uint centre, Buffer<uint> past, uint i)
 {
     if (persistenceReset != 0)
         return centre;
-    uint3 decayed = (channels(B[i]) * persistenceGain) / 256;
+    uint3 decayed = (channels(past[i]) * persistenceGain) / 256;
     return pack(max(channels(centre), decayed));
 }
 
@@ -214,9 +217,10 @@ void finalResample(uint x, uint y)
     if (x >= ow || y >= oh)
         return;
     uint n = y * ow + x;
-    uint p = maps[3 * n];
-    uint m1 = maps[3 * n + 1];
-    uint m2 = maps[3 * n + 2];
+    uint4 entry = maps[n]; // one fetch instead of three: the fetches are most of this pass
+    uint p = entry.x;
+    uint m1 = entry.y;
+    uint m2 = entry.z;
     uint s = sw + 2;
     uint3 full = (channels(A[p]) * (m1 & 65535) + channels(A[p + 1]) * (m1 >> 16)
                   + channels(A[p + s]) * (m2 & 65535) + channels(A[p + s + 1]) * (m2 >> 16)) / 256;
@@ -254,7 +258,7 @@ uint paddedPass(uint x, uint y, uint i)
     if (OPERATION == 6)
         return pack(addScaled(channels(B[i]), blur5(x, y, 0, 1, kTapPlain), glowStrength));
     if (OPERATION == 7)
-        return persistence(centre, i);
+        return persistence(centre, B, i);
     if (OPERATION == 8)
         return colorBleeding(c, x, y);
     if (OPERATION == 11)
@@ -263,10 +267,18 @@ uint paddedPass(uint x, uint y, uint i)
         return pack(blur5(x, y, 1, 0, kTapGlowBright));
     if (OPERATION == 13)
         return chromaticSeparation(channels(colorBleeding(c, x, y)), x, y, kSeparationBled);
+    if (OPERATION == 14)
+        return persistence(pack(addScaled(channels(B[i]), blur5(x, y, 0, 1, kTapPlain), glowStrength)), history, i);
     return chromaticSeparation(c, x, y, kSeparationPlain); // operation 10
 }
 
+// The final resample runs in groups of 32 x 8 threads, the other passes 8 x 8: the output
+// picture is far larger, and fewer, wider groups cost a processor-based rasterizer less.
+#if OPERATION == 9
+[numthreads(32, 8, 1)]
+#else
 [numthreads(8, 8, 1)]
+#endif
 void main(uint3 thread : SV_DispatchThreadID)
 {
     uint x = thread.x;

@@ -87,10 +87,11 @@ TEST(CrtPassesTest, PlanFollowsTheSwitches)
         {0, 0, 1, 0, 0, "0:w2,->w0 7:w0,hist>w1+keep 9:w1,->out "},
         {1, 0, 0, 0, 0, "0:w2,->w0 11:w0,->w3 3:w3,w0>w1 9:w1,->out "},
         {0, 1, 0, 0, 0, "0:w2,->w0 12:w0,->w3 6:w3,w0>w1 9:w1,->out "},
+        {0, 1, 1, 0, 0, "0:w2,->w0 12:w0,->w3 14:w3,w0>w1+keep 9:w1,->out "},
         {1, 1, 0, 0, 0, "0:w2,->w0 11:w0,->w3 3:w3,w0>w1 12:w1,->w3 6:w3,w1>w0 9:w0,->out "},
         {1, 1, 1, 1, 1,
-         "0:w2,->w0 11:w0,->w3 3:w3,w0>w1 12:w1,->w3 6:w3,w1>w0 "
-         "7:w0,hist>w1+keep 13:w1,->w0 9:w0,->out "},
+         "0:w2,->w0 11:w0,->w3 3:w3,w0>w1 12:w1,->w3 14:w3,w1>w0+keep "
+         "13:w0,->w1 9:w1,->out "},
         {0, 0, 0, 1, 1, "0:w2,->w0 13:w0,->w1 9:w1,->out "},
         {0, 0, 0, 1, 0, "0:w2,->w0 8:w0,->w1 9:w1,->out "},
         {0, 0, 0, 0, 1, "0:w2,->w0 10:w0,->w1 9:w1,->out "},
@@ -117,7 +118,7 @@ TEST(CrtPassesTest, NoPassReadsWhatItWrites)
         frame.colorBleeding = (switches >> 3) & 1;
         frame.chromaticSeparation = (switches >> 4) & 1;
         const CrtPassPlan plan = crtPlanPasses(frame);
-        ASSERT_EQ(plan.count, 2 + 2 * frame.bloom + 2 * frame.glow + frame.persistence +
+        ASSERT_EQ(plan.count, 2 + 2 * frame.bloom + 2 * frame.glow + (frame.persistence && !frame.glow) +
                                   (frame.colorBleeding | frame.chromaticSeparation));
         for (uint32_t i = 0; i < plan.count; ++i) {
             EXPECT_NE(plan.passes[i].input, plan.passes[i].output) << switches << " pass " << i;
@@ -139,7 +140,7 @@ TEST(CrtPassesTest, DispatchCoversThePaddedOrTheOutputPicture)
     EXPECT_EQ(padded.x, 41u); // 322 / 8 rounded up
     EXPECT_EQ(padded.y, 26u); // 202 / 8 rounded up
     const CrtGroupCount output = crtPassGroups(params, kCrtFinalResample);
-    EXPECT_EQ(output.x, 240u);
+    EXPECT_EQ(output.x, 60u);  // 32 wide
     EXPECT_EQ(output.y, 136u);
 }
 

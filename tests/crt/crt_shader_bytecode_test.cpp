@@ -15,9 +15,35 @@ uint32_t readWord(const uint8_t* bytes, size_t offset)
     return word;
 }
 
-TEST(CrtShaderBytecodeTest, OneVariantPerOperation)
+TEST(CrtShaderBytecodeTest, OneSlotPerOperation)
 {
     EXPECT_EQ(sizeof crtShaderBytecodeSizes / sizeof crtShaderBytecodeSizes[0], kCrtOperationCount);
+}
+
+// Every operation some switch setting dispatches has bytecode, and no other operation has any:
+// the GPU only creates the shaders it runs.
+TEST(CrtShaderBytecodeTest, VariantsAreExactlyThePlannedOperations)
+{
+    bool planned[kCrtOperationCount] = {};
+    for (uint32_t switches = 0; switches < 32; ++switches) {
+        CrtFrame frame = {};
+        frame.sourceWidth = 320;
+        frame.sourceHeight = 200;
+        frame.outputWidth = 640;
+        frame.outputHeight = 400;
+        frame.bloom = switches & 1;
+        frame.glow = (switches >> 1) & 1;
+        frame.persistence = (switches >> 2) & 1;
+        frame.colorBleeding = (switches >> 3) & 1;
+        frame.chromaticSeparation = (switches >> 4) & 1;
+        const CrtPassPlan plan = crtPlanPasses(frame);
+        for (uint32_t i = 0; i < plan.count; ++i)
+            planned[plan.passes[i].operation] = true;
+    }
+    for (uint32_t operation = 0; operation < kCrtOperationCount; ++operation) {
+        EXPECT_EQ(crtShaderBytecodeSizes[operation] != 0, planned[operation]) << operation;
+        EXPECT_EQ(crtShaderBytecode[operation] != nullptr, planned[operation]) << operation;
+    }
 }
 
 TEST(CrtShaderBytecodeTest, EachVariantIsAComputeShaderModel5Container)
@@ -26,6 +52,8 @@ TEST(CrtShaderBytecodeTest, EachVariantIsAComputeShaderModel5Container)
         SCOPED_TRACE(operation);
         const uint8_t* bytes = crtShaderBytecode[operation];
         const size_t size = crtShaderBytecodeSizes[operation];
+        if (!bytes)
+            continue; // not built; the test above says which
         ASSERT_GT(size, 32u);
         EXPECT_EQ(std::memcmp(bytes, "DXBC", 4), 0);
         EXPECT_EQ(readWord(bytes, 24), size) << "container size field";
@@ -53,6 +81,8 @@ TEST(CrtShaderBytecodeTest, VariantsAreDistinct)
 {
     for (uint32_t a = 0; a < kCrtOperationCount; ++a) {
         for (uint32_t b = a + 1; b < kCrtOperationCount; ++b) {
+            if (!crtShaderBytecode[a] || !crtShaderBytecode[b])
+                continue;
             const bool same = crtShaderBytecodeSizes[a] == crtShaderBytecodeSizes[b] &&
                               std::memcmp(crtShaderBytecode[a], crtShaderBytecode[b], crtShaderBytecodeSizes[a]) == 0;
             EXPECT_FALSE(same) << a << " and " << b;

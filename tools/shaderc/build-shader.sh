@@ -1,6 +1,7 @@
 #!/bin/sh
 # build-shader.sh [--check] -- compiles render/shaders/crt.hlsl to cs_5_0 bytecode, once for each
-# of its fourteen operations (OPERATION = 0 .. 13), and writes
+# operation the Direct3D chain dispatches (OPERATION = 0, 3, 6 .. 14; the bright passes and
+# horizontal blurs 1, 2, 4 and 5 run only on the processor, fused into 11 and 12 here), and writes
 # render/shaders/crt_shader_bytecode.h. With --check, compiles into a temporary file instead and
 # fails when the committed header differs from what the HLSL gives today.
 #
@@ -31,7 +32,7 @@ hash=$(sha256sum "$repo/$source_rel" | cut -d' ' -f1)
 # Wine writes the header with Windows paths; run from the repository so the names it records
 # are the relative ones.
 (cd "$repo" && wine "$tool_dir/fenn-shaderc.exe" "$source_rel" main "$(winepath -w "$output")" \
-    crtShaderBytecode "$hash" OPERATION 14)
+    crtShaderBytecode "$hash" OPERATION 0,3,6,7,8,9,10,11,12,13,14)
 
 if [ "${1:-}" = "--check" ]; then
     if ! cmp -s "$output" "$header"; then

@@ -1,11 +1,12 @@
 // shaderc_win.cpp -- compiles a compute shader (cs_5_0) with D3DCompile once per value of a
 // selector macro and writes the bytecode of every variant as a C++ header.
 //
-//   fenn-shaderc.exe SOURCE.hlsl ENTRY HEADER.h SYMBOL SOURCE_SHA256 MACRO COUNT
+//   fenn-shaderc.exe SOURCE.hlsl ENTRY HEADER.h SYMBOL SOURCE_SHA256 MACRO VALUES
 //
-// Variant k is the source compiled with MACRO defined as k, for k = 0 .. COUNT - 1. The header
-// defines SYMBOLk (the bytes of variant k), SYMBOL (a table of the COUNT variants), SYMBOLSizes
-// (their sizes in bytes) and SYMBOLSourceSha256 (the hash of the HLSL they came from, computed
+// Variant k is the source compiled with MACRO defined as k, for each k of VALUES, a
+// comma-separated list such as 0,3,6. The header defines SYMBOLk (the bytes of variant k),
+// SYMBOL (a table indexed by k up to the largest value, null where k is not listed),
+// SYMBOLSizes (their sizes in bytes, 0 where k is not listed) and SYMBOLSourceSha256 (the hash of the HLSL they came from, computed
 // by the caller), so a build can tell when the source changed without the bytecode being
 // regenerated. A variant per value lets the compiler drop every branch on the selector, which
 // a processor-based rasterizer would otherwise run for every thread under a mask.
@@ -56,20 +57,30 @@ bool writeHeader(const char* path, const char* symbol, const char* sourcePath, c
                  "inline constexpr char %sSourceSha256[] = \"%s\";\n",
                  sourcePath, macro, symbol, sourceSha256);
     for (size_t k = 0; k < variants.size(); ++k) {
+        if (variants[k].empty())
+            continue;
         std::fprintf(file, "\n// %s = %zu\ninline constexpr uint8_t %s%zu[%zu] = {", macro, k, symbol, k,
                      variants[k].size());
         for (size_t i = 0; i < variants[k].size(); ++i)
             std::fprintf(file, "%s0x%02x,", i % 16 == 0 ? "\n    " : " ", variants[k][i]);
         std::fprintf(file, "\n};\n");
     }
-    std::fprintf(file, "\n// Variant k is the source compiled with %s defined as k.\n"
+    std::fprintf(file, "\n// Variant k is the source compiled with %s defined as k; null for a value not built.\n"
                        "inline constexpr const uint8_t* %s[%zu] = {",
                  macro, symbol, variants.size());
-    for (size_t k = 0; k < variants.size(); ++k)
-        std::fprintf(file, "%s%s%zu,", k % 4 == 0 ? "\n    " : " ", symbol, k);
+    for (size_t k = 0; k < variants.size(); ++k) {
+        if (variants[k].empty())
+            std::fprintf(file, "%snullptr,", k % 4 == 0 ? "\n    " : " ");
+        else
+            std::fprintf(file, "%s%s%zu,", k % 4 == 0 ? "\n    " : " ", symbol, k);
+    }
     std::fprintf(file, "\n};\ninline constexpr size_t %sSizes[%zu] = {", symbol, variants.size());
-    for (size_t k = 0; k < variants.size(); ++k)
-        std::fprintf(file, "%ssizeof %s%zu,", k % 4 == 0 ? "\n    " : " ", symbol, k);
+    for (size_t k = 0; k < variants.size(); ++k) {
+        if (variants[k].empty())
+            std::fprintf(file, "%s0,", k % 4 == 0 ? "\n    " : " ");
+        else
+            std::fprintf(file, "%ssizeof %s%zu,", k % 4 == 0 ? "\n    " : " ", symbol, k);
+    }
     std::fprintf(file, "\n};\n");
     return std::fclose(file) == 0;
 }
@@ -79,7 +90,7 @@ bool writeHeader(const char* path, const char* symbol, const char* sourcePath, c
 int main(int argc, char** argv)
 {
     if (argc != 8) {
-        std::fprintf(stderr, "usage: fenn-shaderc SOURCE.hlsl ENTRY HEADER.h SYMBOL SOURCE_SHA256 MACRO COUNT\n");
+        std::fprintf(stderr, "usage: fenn-shaderc SOURCE.hlsl ENTRY HEADER.h SYMBOL SOURCE_SHA256 MACRO VALUES\n");
         return 1;
     }
     const char* sourcePath = argv[1];
@@ -88,10 +99,19 @@ int main(int argc, char** argv)
     const char* symbol = argv[4];
     const char* sourceSha256 = argv[5];
     const char* macro = argv[6];
-    const long count = std::strtol(argv[7], nullptr, 10);
-    if (count < 1 || count > 64) {
-        std::fprintf(stderr, "fenn-shaderc: COUNT must be 1 to 64\n");
-        return 1;
+    // The values, in the order given; each 0 to 63 and listed once.
+    std::vector<long> values;
+    for (const char* cursor = argv[7];;) {
+        char* end = nullptr;
+        const long value = std::strtol(cursor, &end, 10);
+        if (end == cursor || value < 0 || value > 63 || (*end != ',' && *end != '\0')) {
+            std::fprintf(stderr, "fenn-shaderc: VALUES must be numbers 0 to 63 separated by commas\n");
+            return 1;
+        }
+        values.push_back(value);
+        if (*end == '\0')
+            break;
+        cursor = end + 1;
     }
 
     std::string source;
@@ -111,7 +131,7 @@ int main(int argc, char** argv)
         return 1;
     }
     std::vector<Bytecode> variants;
-    for (long k = 0; k < count; ++k) {
+    for (const long k : values) {
         const std::string value = std::to_string(k);
         const D3D_SHADER_MACRO defines[] = {{macro, value.c_str()}, {nullptr, nullptr}};
         ID3DBlob* code = nullptr;
@@ -128,7 +148,13 @@ int main(int argc, char** argv)
             return 1;
         }
         const auto* bytes = static_cast<const unsigned char*>(code->GetBufferPointer());
-        variants.emplace_back(bytes, bytes + code->GetBufferSize());
+        if (variants.size() <= static_cast<size_t>(k))
+            variants.resize(k + 1);
+        if (!variants[k].empty()) {
+            std::fprintf(stderr, "fenn-shaderc: %s = %ld is listed twice\n", macro, k);
+            return 1;
+        }
+        variants[k].assign(bytes, bytes + code->GetBufferSize());
         code->Release();
     }
     if (!writeHeader(headerPath, symbol, sourcePath, sourceSha256, macro, variants)) {
