@@ -77,6 +77,21 @@ int32_t addHalo(int32_t base, int32_t halo, uint32_t strengthPercent)
     return std::min<int32_t>(base + halo * static_cast<int32_t>(strengthPercent) / 100, 255);
 }
 
+// One pass of the separable bloom and glow blurs: the horizontal pass leaves the halo, the
+// vertical pass finishes it and adds it to the picture (base, bound only for that pass) at the
+// given strength.
+template <int32_t Taps>
+uint32_t haloPass(const PaddedView& picture, int64_t x, int64_t y, bool vertical, const int32_t (&weights)[Taps],
+                  int32_t weightSum, const uint32_t* basePicture, uint32_t index, uint32_t strengthPercent)
+{
+    const Rgb halo = blurAt(picture, x, y, vertical, weights, weightSum);
+    if (!vertical)
+        return join(halo.blue, halo.green, halo.red);
+    const Rgb base = split(basePicture[index]);
+    return join(addHalo(base.blue, halo.blue, strengthPercent), addHalo(base.green, halo.green, strengthPercent),
+                addHalo(base.red, halo.red, strengthPercent));
+}
+
 int32_t bilinear(int32_t centre, int32_t across, int32_t down, int32_t diagonal, int32_t wx,
                  int32_t wy)
 {
@@ -105,31 +120,15 @@ uint32_t paddedPixel(const CrtParams& p, const CrtReferenceBindings& io, uint32_
         return join(c.blue * ramp / 256, c.green * ramp / 256, c.red * ramp / 256);
     }
     case kCrtBloomBlurHorizontal:
-    case kCrtBloomBlurVerticalAdd: {
-        const bool vertical = p.operation == kCrtBloomBlurVerticalAdd;
-        const Rgb halo = blurAt(a, x, y, vertical, kBloomWeights, 256);
-        if (!vertical)
-            return join(halo.blue, halo.green, halo.red);
-        const Rgb base = split(io.b[i]);
-        return join(addHalo(base.blue, halo.blue, p.bloomStrength),
-                    addHalo(base.green, halo.green, p.bloomStrength),
-                    addHalo(base.red, halo.red, p.bloomStrength));
-    }
+    case kCrtBloomBlurVerticalAdd:
+        return haloPass(a, x, y, p.operation == kCrtBloomBlurVerticalAdd, kBloomWeights, 256, io.b, i, p.bloomStrength);
     case kCrtGlowBrightPass: {
         const int32_t t = static_cast<int32_t>(p.glowThreshold);
         return join(std::max(c.blue - t, 0), std::max(c.green - t, 0), std::max(c.red - t, 0));
     }
     case kCrtGlowBlurHorizontal:
-    case kCrtGlowBlurVerticalAdd: {
-        const bool vertical = p.operation == kCrtGlowBlurVerticalAdd;
-        const Rgb halo = blurAt(a, x, y, vertical, kGlowWeights, 16);
-        if (!vertical)
-            return join(halo.blue, halo.green, halo.red);
-        const Rgb base = split(io.b[i]);
-        return join(addHalo(base.blue, halo.blue, p.glowStrength),
-                    addHalo(base.green, halo.green, p.glowStrength),
-                    addHalo(base.red, halo.red, p.glowStrength));
-    }
+    case kCrtGlowBlurVerticalAdd:
+        return haloPass(a, x, y, p.operation == kCrtGlowBlurVerticalAdd, kGlowWeights, 16, io.b, i, p.glowStrength);
     case kCrtPersistence: {
         if (p.persistenceReset != 0)
             return centreWord;
