@@ -2,7 +2,8 @@
 //
 // One process-wide HostState, owned by the user interface thread. The three words the demo
 // thread also touches (quitRequested, paused, exitCode) live in demoControl
-// (demo/frame/demo_control.h); recordingMode is fixed there by the entry point too.
+// (demo/frame/demo_control.h); the recording's mode and failure flag live in its own state
+// (record/recorder/recorder.h).
 // Every failure during start-up shows one message box and ends the process with exit code 1.
 #pragma once
 
@@ -16,7 +17,6 @@ constexpr char kConfigFileName[] = "Fenn.ini";
 constexpr char kWindowClassName[] = "Fenn32Class";
 
 constexpr int kIconResource = 101;
-constexpr int kDialogResource = 105;
 constexpr int kMenuResource = 109;
 
 // Private messages to the main window.
@@ -37,7 +37,6 @@ struct HostState {
     HANDLE demoHandle = nullptr;     // the running demo thread; none during the interlude
     uint32_t exitRequested = 0;      // end the process when the demo thread ends
     uint32_t interludeActive = 0;    // the text-mode interlude is on screen
-    uint32_t recordingFailed = 0;    // the recording failed: exit code 1
     uint32_t captureInProgress = 0;  // a capture paint for the recording is running
     uint32_t runCount = 0;           // restarts of the demo thread
     uint32_t fullscreenAtStart = 1;  // enter full screen at start
