@@ -37,7 +37,7 @@ constexpr uint64_t kMapWordsOnDevice = 4;
 
 enum class GpuBufferKind {
     Input,    // shader-resource view over R32_UINT words
-    Output,   // ... and an unordered-access view over R32G32B32A32_UINT elements
+    Output,   // ... and an unordered-access view
     Raw,      // raw shader-resource view, for the byte-wide palette indices
     Quads,    // shader-resource view over R32G32B32A32_UINT elements, for the map
     Readback, // staging, read by the processor
@@ -133,10 +133,10 @@ bool ensureGpuBuffer(ID3D11Device* device, GpuBuffer& b, uint64_t size, GpuBuffe
     }
     if (ok && kind == GpuBufferKind::Output) {
         D3D11_UNORDERED_ACCESS_VIEW_DESC view = {};
-        view.Format = DXGI_FORMAT_R32G32B32A32_UINT; // a pass writes four words at a time
+        view.Format = DXGI_FORMAT_R32_UINT;
         view.ViewDimension = D3D11_UAV_DIMENSION_BUFFER;
         view.Buffer.FirstElement = 0;
-        view.Buffer.NumElements = words / 4;
+        view.Buffer.NumElements = words;
         ok = SUCCEEDED(device->CreateUnorderedAccessView(b.buffer, &view, &b.writeView));
     }
     if (!ok) {
@@ -145,23 +145,6 @@ bool ensureGpuBuffer(ID3D11Device* device, GpuBuffer& b, uint64_t size, GpuBuffe
     }
     b.size = static_cast<uint32_t>(size);
     return true;
-}
-
-// Bytes rounded up to whole 16-byte elements.
-uint64_t wholeElements(uint64_t bytes)
-{
-    return (bytes + 15) / 16 * 16;
-}
-
-// Bytes of the padded history picture, and of the output picture.
-size_t historyBytes(const CrtFrame& frame)
-{
-    return static_cast<size_t>(frame.sourceWidth + 2) * (frame.sourceHeight + 2) * 4;
-}
-
-size_t outputBytes(const CrtFrame& frame)
-{
-    return static_cast<size_t>(frame.outputWidth) * frame.outputHeight * 4;
 }
 
 bool ensureCrtResources(ID3D11Device* device, const CrtFrame& frame)
@@ -192,24 +175,20 @@ bool ensureCrtResources(ID3D11Device* device, const CrtFrame& frame)
     const uint64_t outputPixels = static_cast<uint64_t>(frame.outputWidth) * frame.outputHeight;
     const uint64_t paddedBytes = (sw + 2) * (sh + 2) * 4;
     const uint64_t indexedBytes = (sw * sh + 3) / 4 * 4;
-    // Pictures a pass writes end on a whole four-word element; the history buffers have the
-    // working pictures' size, as it is copied from one of them.
-    const uint64_t paddedBufferBytes = wholeElements(paddedBytes);
-    const uint64_t resultBufferBytes = wholeElements(outputPixels * 4);
     for (GpuBuffer& work : g.work) {
-        if (!ensureGpuBuffer(device, work, paddedBufferBytes, GpuBufferKind::Output))
+        if (!ensureGpuBuffer(device, work, paddedBytes, GpuBufferKind::Output))
             return false;
     }
     if (!ensureGpuBuffer(device, g.mapBuffer, outputPixels * kMapWordsOnDevice * 4, GpuBufferKind::Quads) ||
-        !ensureGpuBuffer(device, g.resultBuffer, resultBufferBytes, GpuBufferKind::Output) ||
-        !ensureGpuBuffer(device, g.resultReadback, resultBufferBytes, GpuBufferKind::Readback) ||
+        !ensureGpuBuffer(device, g.resultBuffer, outputPixels * 4, GpuBufferKind::Output) ||
+        !ensureGpuBuffer(device, g.resultReadback, outputPixels * 4, GpuBufferKind::Readback) ||
         !ensureGpuBuffer(device, g.chromaBuffer, (sw + sh) * 4, GpuBufferKind::Input) ||
         !ensureGpuBuffer(device, g.paletteBuffer, 256 * 4, GpuBufferKind::Input) ||
         !ensureGpuBuffer(device, g.indexedBuffer, indexedBytes, GpuBufferKind::Raw))
         return false;
     if (frame.persistence &&
-        (!ensureGpuBuffer(device, g.historyBuffer, paddedBufferBytes, GpuBufferKind::Input) ||
-         !ensureGpuBuffer(device, g.historyReadback, paddedBufferBytes, GpuBufferKind::Readback)))
+        (!ensureGpuBuffer(device, g.historyBuffer, paddedBytes, GpuBufferKind::Input) ||
+         !ensureGpuBuffer(device, g.historyReadback, paddedBytes, GpuBufferKind::Readback)))
         return false;
 
     // Indices are packed here every run; the map only when it changes.
@@ -241,14 +220,13 @@ bool ensureCrtResources(ID3D11Device* device, const CrtFrame& frame)
     return true;
 }
 
-// Sends data (size bytes) to the start of buffer unless buffer already holds it, as told by
-// sent, the copy of what was sent last; afterwards sent is data.
+// Sends data (size bytes) into buffer unless buffer already holds it, as told by sent, the copy
+// of what was sent last; afterwards sent is data.
 void sendIfChanged(ID3D11DeviceContext* context, GpuBuffer& buffer, void* sent, const void* data, size_t size)
 {
     if (buffer.holdsSent && std::memcmp(sent, data, size) == 0)
         return;
-    const D3D11_BOX bytes = {0, 0, 0, static_cast<UINT>(size), 1, 1};
-    context->UpdateSubresource(buffer.buffer, 0, &bytes, data, 0, 0);
+    context->UpdateSubresource(buffer.buffer, 0, nullptr, data, 0, 0);
     if (sent != data)
         std::memcpy(sent, data, size);
     buffer.holdsSent = true;
@@ -367,11 +345,11 @@ bool readBack(ID3D11DeviceContext* context, const CrtFrame& frame)
         context->Unmap(g.resultReadback.buffer, 0);
         return false;
     }
-    std::memcpy(frame.output, result.pData, outputBytes(frame));
+    std::memcpy(frame.output, result.pData, g.resultReadback.size);
     context->Unmap(g.resultReadback.buffer, 0);
     if (frame.persistence) {
-        std::memcpy(frame.history, history.pData, historyBytes(frame));
-        std::memcpy(g.sent.history, history.pData, historyBytes(frame));
+        std::memcpy(frame.history, history.pData, g.historyReadback.size);
+        std::memcpy(g.sent.history, history.pData, g.historyReadback.size);
         g.historyBuffer.holdsSent = true; // it got the same picture on the device
         context->Unmap(g.historyReadback.buffer, 0);
     }
@@ -423,7 +401,7 @@ bool runCrtChain(const CrtFrame& frame)
         // A reset history is not read. Otherwise the device usually holds it already: the
         // last run left its own result there, and the history read back since is unchanged.
         if (pass.keepsHistory && !frame.persistenceReset)
-            sendIfChanged(context, g.historyBuffer, g.sent.history, frame.history, historyBytes(frame));
+            sendIfChanged(context, g.historyBuffer, g.sent.history, frame.history, g.historyBuffer.size);
         dispatchPass(context, params, pass);
         if (pass.keepsHistory) {
             context->CopyResource(g.historyReadback.buffer, bufferFor(pass.output)->buffer);

@@ -87,6 +87,6 @@ CrtPassPlan crtPlanPasses(const CrtFrame& frame)
 CrtGroupCount crtPassGroups(const CrtParams& params, uint32_t operation)
 {
     if (operation == kCrtFinalResample)
-        return {((params.ow + 3) / 4 + 31) / 32, (params.oh + 7) / 8};
-    return {((params.sw + 2 + 3) / 4 + 7) / 8, (params.sh + 2 + 7) / 8};
+        return {(params.ow + 31) / 32, (params.oh + 7) / 8};
+    return {(params.sw + 2 + 7) / 8, (params.sh + 2 + 7) / 8};
 }

@@ -98,7 +98,6 @@ struct CrtGroupCount {
     uint32_t y;
 };
 
-// Thread groups to dispatch for operation: one thread per four words of the picture it makes,
-// quadsPerRow = (width + 3) / 4 threads a row, in groups of 8 x 8 over the padded picture or
-// 32 x 8 over the output picture for the final resample (numthreads in crt.hlsl).
+// Thread groups to dispatch for operation: one thread per padded pixel in groups of 8 x 8, or
+// per output pixel in groups of 32 x 8 for the final resample (numthreads in crt.hlsl).
 CrtGroupCount crtPassGroups(const CrtParams& params, uint32_t operation);

@@ -16,11 +16,9 @@
 // The chain runs 11 and 12 in place of 1 and 2, and 4 and 5 (which are not built), 13 in place of 8 and 10, and 14
 // in place of 6 and 7 when glow and persistence are both on: a tap's bright pass or bleeding
 // costs less than a pass of its own over the picture, and persistence needs no neighbours.
-// Passes 0-8 and 10-14 make the padded picture: (sw + 2) x (sh + 2) words, row stride sw + 2,
-// source pixel (u, v) at (u + 1, v + 1) inside a black one-pixel frame. Pass 9 makes the output
-// picture, ow x oh words. Each thread makes four consecutive words of its picture and writes them
-// with one store: on a processor-based rasterizer such as llvmpipe a store to a buffer costs
-// about as much as everything else a pixel needs, whatever its width.
+// Passes 0-8 and 10-14 run one thread per pixel of the padded picture: (sw + 2) x (sh + 2) words,
+// row stride sw + 2, source pixel (u, v) at (u + 1, v + 1) inside a black one-pixel frame.
+// Pass 9 runs one thread per output pixel.
 //
 // Pixel words are 0x00RRGGBB. Everything is integer arithmetic on 8-bit channels, so the
 // result is the same on every GPU and equals the CPU reference (render/crt/crt_reference.h)
@@ -34,7 +32,7 @@ Buffer<uint> chroma : register(t3);    // column offsets, then row offsets, in 1
 Buffer<uint> palette : register(t4);   // 256 pixel words
 ByteAddressBuffer indexed : register(t5); // source palette indices, one byte each
 Buffer<uint> history : register(t6);   // the persistence history, for pass 14
-RWBuffer<uint4> result : register(u0); // the pass's output, four words an element
+RWBuffer<uint> result : register(u0);  // the pass's output
 
 // !!! 64 bytes; the C++ mirror is CrtParams in render/crt/crt_passes.h, checked there !!!
 cbuffer Params : register(b0)
@@ -214,9 +212,12 @@ uint chromaticSeparation(uint3 c, int x, int y, uint kind)
 
 // Four taps weighted by the map entry (weights carry scanlines and vignette), then the
 // phosphor mask: each column keeps one channel and dims the other two by maskGain.
-uint finalResample(uint x, uint n)
+void finalResample(uint x, uint y)
 {
-    uint4 entry = maps[n]; // one fetch instead of three: the fetches are a large part of this pass
+    if (x >= ow || y >= oh)
+        return;
+    uint n = y * ow + x;
+    uint4 entry = maps[n]; // one fetch instead of three: the fetches are most of this pass
     uint p = entry.x;
     uint m1 = entry.y;
     uint m2 = entry.z;
@@ -232,7 +233,7 @@ uint finalResample(uint x, uint n)
         shown = uint3(masked.x, full.y, masked.z);
     else
         shown = uint3(full.x, masked.y, masked.z);
-    return pack(shown);
+    result[n] = pack(shown);
 }
 
 // One pass of the padded picture: the frame stays black; inside it the operation's pixel.
@@ -271,32 +272,8 @@ uint paddedPass(uint x, uint y, uint i)
     return chromaticSeparation(c, x, y, kSeparationPlain); // operation 10
 }
 
-// The word at (x, y) of the pass's picture, n = y x width + x.
-uint passWord(uint x, uint y, uint n)
-{
-    if (OPERATION == 9)
-        return finalResample(x, n);
-    return paddedPass(x, y, n);
-}
-
-// Word n at (x, y), then (x, y) moves on to word n + 1. Words past the end only pad the buffer
-// to whole elements; nobody reads them.
-uint wordThenNext(inout uint x, inout uint y, uint n, uint width, uint words)
-{
-    uint word = 0;
-    if (n < words)
-        word = passWord(x, y, n);
-    if (++x == width) {
-        x = 0;
-        ++y;
-    }
-    return word;
-}
-
 // The final resample runs in groups of 32 x 8 threads, the other passes 8 x 8: the output
 // picture is far larger, and fewer, wider groups cost a processor-based rasterizer less.
-// Thread (tx, ty) makes words 4 t to 4 t + 3 of the picture, t = ty x quadsPerRow + tx: the
-// thread grid only enumerates the quads, which run on across the ends of rows.
 #if OPERATION == 9
 [numthreads(32, 8, 1)]
 #else
@@ -304,20 +281,16 @@ uint wordThenNext(inout uint x, inout uint y, uint n, uint width, uint words)
 #endif
 void main(uint3 thread : SV_DispatchThreadID)
 {
-    uint width = OPERATION == 9 ? ow : sw + 2;
-    uint height = OPERATION == 9 ? oh : sh + 2;
-    uint words = width * height;
-    uint quadsPerRow = (width + 3) / 4;
-    uint first = 4 * (thread.y * quadsPerRow + thread.x);
-    if (thread.x >= quadsPerRow || first >= words)
+    uint x = thread.x;
+    uint y = thread.y;
+    if (OPERATION == 9) {
+        finalResample(x, y);
         return;
-    uint x = first % width;
-    uint y = first / width;
-    // Written out, not a loop: the compiler of the build route fails on this loop unrolled.
-    uint4 quad;
-    quad.x = wordThenNext(x, y, first, width, words);
-    quad.y = wordThenNext(x, y, first + 1, width, words);
-    quad.z = wordThenNext(x, y, first + 2, width, words);
-    quad.w = wordThenNext(x, y, first + 3, width, words);
-    result[first / 4] = quad;
+    }
+    if (x >= sw + 2 || y >= sh + 2)
+        return;
+    uint i = y * (sw + 2) + x;
+    // One store of a computed value: Wine 8's translation of a store of a literal constant does
+    // not compile (it passes a scalar where GLSL's imageStore wants a vector).
+    result[i] = paddedPass(x, y, i);
 }

@@ -137,10 +137,10 @@ TEST(CrtPassesTest, DispatchCoversThePaddedOrTheOutputPicture)
     params.ow = 1920;
     params.oh = 1081;
     const CrtGroupCount padded = crtPassGroups(params, kCrtBloomBlurHorizontal);
-    EXPECT_EQ(padded.x, 11u); // 322 words a row are 81 quads, in groups 8 wide
+    EXPECT_EQ(padded.x, 41u); // 322 / 8 rounded up
     EXPECT_EQ(padded.y, 26u); // 202 / 8 rounded up
     const CrtGroupCount output = crtPassGroups(params, kCrtFinalResample);
-    EXPECT_EQ(output.x, 15u);  // 1920 words a row are 480 quads, in groups 32 wide
+    EXPECT_EQ(output.x, 60u);  // 32 wide
     EXPECT_EQ(output.y, 136u);
 }
 
