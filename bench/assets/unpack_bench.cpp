@@ -10,6 +10,7 @@
 #include <iterator>
 #include <vector>
 
+#include "bench/bench_timing.h"
 #include "demo/assets/compression_container.h"
 #include "demo/assets/lzms_decoder.h"
 
@@ -17,11 +18,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 using Clock = std::chrono::steady_clock;
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 uint64_t readLe64(const uint8_t* p) {
     uint64_t value = 0;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/bench_timing.h"
 #include "audio/modplayer/module_player.h"
 #include "tests/modplayer/module_builder.h"
 
@@ -89,11 +90,6 @@ double renderWithLibxmp(const std::vector<uint8_t>& bytes, uint64_t* frames) {
     xmp_free_context(context);
     *frames = done;
     return seconds(std::chrono::steady_clock::now() - start);
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // prints the mean and worst deviation from the ideal schedule of 14 2/7 ms per frame. For
 // comparison it runs a naive pacer in the same process: Sleep(14) between frames, which is what
 // a 70 Hz loop without a deadline does.
+#include "bench/bench_timing.h"
 #include "demo/frame/demo_control.h"
 #include "demo/frame/pacing.h"
 #include "demo/frame/pacing_host.h"
@@ -24,14 +25,6 @@ constexpr int kSeconds = 10;
 constexpr int kFrames = kSeconds * 70;
 
 std::vector<double> handOffMs; // performance-counter time of each hand-off
-
-double nowMs()
-{
-    LARGE_INTEGER counter, frequency;
-    QueryPerformanceCounter(&counter);
-    QueryPerformanceFrequency(&frequency);
-    return double(counter.QuadPart) * 1000.0 / double(frequency.QuadPart);
-}
 
 struct Deviation { double mean, p99, worst; };
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/host_win.h"
+#include "bench/bench_timing.h"
 #include "demo/frame/frame_lock.h"
 #include "demo/frame/vga_frame.h"
 #include "render/crt/crt_preparation.h"
@@ -42,21 +43,6 @@ uint32_t clockMs()
 namespace {
 
 constexpr int kRuns = 25;
-
-double nowMs()
-{
-    LARGE_INTEGER counter;
-    LARGE_INTEGER frequency;
-    QueryPerformanceCounter(&counter);
-    QueryPerformanceFrequency(&frequency);
-    return counter.QuadPart * 1000.0 / frequency.QuadPart;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // Hands picture over as the demo thread would: header, colour entries, pixels, under the lock.
 void presentPicture(const TestPicture& picture)
