@@ -16,7 +16,6 @@
 #include <windows.h>
 #include <mmsystem.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
