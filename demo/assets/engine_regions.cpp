@@ -1,6 +1,6 @@
-// engine_regions.cpp -- storage of the engine's three state regions (zero at process start).
+// engine_regions.cpp -- storage of the engine's three state regions.
 #include "demo/assets/engine_regions.h"
 
-uint8_t engineParameterBlock[engineParameterBlockSize];
-uint8_t engineScratch[engineScratchSize];
+EngineParameterBlock engineParameterBlock;
+EngineScratch engineScratch;
 uint8_t engineWorkBuffers[engineWorkBuffersSize];

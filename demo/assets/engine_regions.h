@@ -1,14 +1,46 @@
-// engine_regions.h -- the demo engine's three fixed state regions, kept as raw bytes until the
-// engine parts that own them give them structure. asset_store.h snapshots and restores them
-// (indices 1 to 3) so that every run starts from the same state.
+// engine_regions.h -- the demo engine's three fixed state regions.
+//
+// Everything the effects remember between frames lives in one of these, never on the heap, so
+// that asset_store.h can snapshot them at the first run and put them back at every later run:
+// each run of the production starts from identical state.
+//
+//   engineParameterBlock  the black palette, then parameters that start with fixed values
+//   engineScratch         variables that start at zero: fades, clocks, scene and fill state
+//   engineWorkBuffers     the 3D and ball object buffers, zero at the start
+//
+// Each region is a record of per-effect records laid over a byte array of the region's fixed
+// size; the snapshot copies the bytes.
 #pragma once
 
 #include <cstdint>
 
-constexpr uint32_t engineParameterBlockSize = 868;     // black palette + engine parameters
-constexpr uint32_t engineScratchSize = 42293;          // fade, picture, scene and fill variables
-constexpr uint32_t engineWorkBuffersSize = 490392;     // 3D and ball object buffers
+#include "demo/screen/screen_state.h"
 
-extern uint8_t engineParameterBlock[engineParameterBlockSize];
-extern uint8_t engineScratch[engineScratchSize];
+constexpr uint32_t engineParameterBlockSize = 868;
+constexpr uint32_t engineScratchSize = 42293;
+constexpr uint32_t engineWorkBuffersSize = 490392;
+
+struct EngineParameters {
+    uint8_t blackPalette[paletteBytes]; // source or target of fades from and to black
+};
+
+struct EngineScratchVariables {
+    ScreenState screen;
+};
+
+union EngineParameterBlock {
+    EngineParameters values{};
+    uint8_t bytes[engineParameterBlockSize];
+};
+
+union EngineScratch {
+    EngineScratchVariables variables{};
+    uint8_t bytes[engineScratchSize];
+};
+
+static_assert(sizeof(EngineParameters) <= engineParameterBlockSize);
+static_assert(sizeof(EngineScratchVariables) <= engineScratchSize);
+
+extern EngineParameterBlock engineParameterBlock;
+extern EngineScratch engineScratch;
 extern uint8_t engineWorkBuffers[engineWorkBuffersSize];

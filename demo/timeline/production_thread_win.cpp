@@ -19,8 +19,8 @@ namespace {
 bool restoreRunState()
 {
     return snapshotOrRestore(assetStore, assetStoreSize, 0) &&
-           snapshotOrRestore(engineParameterBlock, engineParameterBlockSize, 1) &&
-           snapshotOrRestore(engineScratch, engineScratchSize, 2) &&
+           snapshotOrRestore(&engineParameterBlock, engineParameterBlockSize, 1) &&
+           snapshotOrRestore(&engineScratch, engineScratchSize, 2) &&
            snapshotOrRestore(engineWorkBuffers, engineWorkBuffersSize, 3);
 }
 

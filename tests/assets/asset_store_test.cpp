@@ -171,8 +171,8 @@ TEST(PaletteCurves, SpotValues) {
 // One run of the production as far as this module goes: restore (or snapshot), then adjust.
 void startRun() {
     ASSERT_TRUE(snapshotOrRestore(assetStore, assetStoreSize, 0));
-    ASSERT_TRUE(snapshotOrRestore(engineParameterBlock, engineParameterBlockSize, 1));
-    ASSERT_TRUE(snapshotOrRestore(engineScratch, engineScratchSize, 2));
+    ASSERT_TRUE(snapshotOrRestore(&engineParameterBlock, engineParameterBlockSize, 1));
+    ASSERT_TRUE(snapshotOrRestore(&engineScratch, engineScratchSize, 2));
     ASSERT_TRUE(snapshotOrRestore(engineWorkBuffers, engineWorkBuffersSize, 3));
     adjustPalettesForRun();
 }
