@@ -222,10 +222,10 @@ private:
     bool triedLoading_ = false;
 };
 
-// The shader of one pass from the bytecode built with the program. A runtime that refuses it
-// (a future Windows stricter about the container than today's) gets the same HLSL compiled by
-// the system's own compiler, part of Windows 10 and later; the arithmetic is integer only, so
-// the pictures are the same to the bit.
+// The shader of one pass from the bytecode built with the program. Its container was built
+// and checked here, never by Windows itself; should a runtime refuse it, the same HLSL is
+// compiled by the system's own compiler, part of Windows 10 and later, and tried once more. The
+// arithmetic is integer only, so the pictures are the same to the bit.
 bool createShader(ID3D11Device* device, uint32_t operation, SystemCompiler& compiler, ID3D11ComputeShader** shader)
 {
     const CrtShaderCode code = crtShaderCode(operation);
