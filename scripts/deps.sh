@@ -10,6 +10,7 @@ fenn_packages=(
   imagemagick python3 python3-pytest                          # screenshots and the end-to-end tests
   zlib1g-dev libpng-dev                                       # the preview tool writes PNG; tests read it back
   libwim-dev libxmp-dev ffmpeg                                # peers the tests compare against
+  vkd3d-compiler                                              # an independent reader of the shader bytecode
 )
 
 # Returns non-zero when the packages cannot be installed.
