@@ -8,7 +8,7 @@ fenn_packages=(
   g++-mingw-w64-x86-64-posix mingw-w64-tools                  # the Windows cross build
   wine64 xvfb xauth libgl1-mesa-dri xdotool x11-utils         # running Fenn.exe on a private X server
   imagemagick python3 python3-pytest                          # screenshots and the end-to-end tests
-  libwim-dev libxmp-dev ffmpeg                                # peers the tests compare against
+  libwim-dev libxmp-dev libopenmpt-dev ffmpeg                 # peers the tests compare against
 )
 
 # Returns non-zero when the packages cannot be installed.
