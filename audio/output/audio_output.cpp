@@ -7,7 +7,7 @@
 #include "record/recorder/recorder.h"
 
 AudioOutput audioOutput;
-std::atomic<uint32_t> outputVolumePercent{100};
+std::atomic<uint32_t> deviceVolumePercent{100};
 
 namespace {
 
@@ -57,7 +57,7 @@ bool playbackStart()
     bool result = true;
     if (audioOutput.deviceOpen) {
         const bool prepared = waveDevicePrepare(soundtrack.pcm, soundtrack.lengthBytes);
-        setOutputVolume(outputVolumePercent.load(std::memory_order_relaxed)); // volume and mute survive restarts
+        setOutputVolume(deviceVolumePercent.load(std::memory_order_relaxed)); // volume and mute survive restarts
         result = prepared && waveDeviceWrite();
     }
     audioOutput.startCounter = waveCounterNow();
@@ -137,7 +137,7 @@ uint64_t playbackPosition()
 bool setOutputVolume(uint32_t percent)
 {
     const uint32_t volume = percent <= 100 ? percent : 100;
-    outputVolumePercent.store(volume, std::memory_order_relaxed);
+    deviceVolumePercent.store(volume, std::memory_order_relaxed);
     if (!audioOutput.deviceOpen)
         return true;
     const uint32_t level = volume * kFullVolumeLevel / 100;

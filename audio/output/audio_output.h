@@ -36,9 +36,10 @@ struct AudioOutput {
 
 extern AudioOutput audioOutput;
 
-// Last volume applied, 0..100: set by the user interface thread without the lock and read by the
-// demo thread at every playbackStart, so a relaxed atomic like the flags in demo_control.h.
-extern std::atomic<uint32_t> outputVolumePercent;
+// The device volume last applied, 0..100: set by the user interface thread without the lock and
+// read by the demo thread at every playbackStart, so a relaxed atomic like the flags in
+// demo_control.h. It lives beside AudioOutput, not in it, so the record stays a plain one.
+extern std::atomic<uint32_t> deviceVolumePercent;
 
 // Start-up, before the window exists. False only when a device was asked for and could not be
 // opened; audioOpen(NoDevice, ...) always succeeds.
