@@ -1,6 +1,7 @@
 // presenter_win.cpp -- device, swap chain, upload and present.
 #include "render/presenter/presenter_win.h"
 
+#include "record/recorder/recorder.h"
 #include "render/crt/crt_frame.h"
 #include "render/crt/crt_gpu_host_win.h"
 #include "render/presenter/vrr_win.h"
@@ -288,6 +289,12 @@ void shutdownPresenter()
 
 void reportGpuFailure()
 {
+    // A recording that loses its device fails like any recording failure: the file is completed
+    // under its ".partial" name and the recording's own message reports it at the end.
+    if (recorder.recordingMode) {
+        recorder.recordingFailed = 1;
+        return;
+    }
     if (presenter.fatalShown)
         return;
     presenter.fatalShown = true;
