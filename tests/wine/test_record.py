@@ -69,9 +69,14 @@ def test_a_recording_holds_the_run_and_the_tail_and_the_same_recording_again_is_
 
 def test_sixty_frames_a_second_pass_over_one_demo_frame_in_seven(wine):
     folder = wine.folder_with_fenn()
+    # What an earlier failed recording left is kept: its name is taken too.
+    left_over = folder / "Fenn-record-60.avi.partial"
+    left_over.write_bytes(b"kept")
     _, code = record(wine, folder, 60, 64, 48)
     assert code == 0
-    check_recording(folder / "Fenn-record-60.avi", 60, 64, 48)
+    check_recording(folder / "Fenn-record-60-001.avi", 60, 64, 48)
+    assert left_over.read_bytes() == b"kept"
+    assert not (folder / "Fenn-record-60.avi").exists()
 
 
 def test_with_music_off_and_140_frames_a_second_the_sound_is_silence_and_each_demo_frame_twice(wine):
