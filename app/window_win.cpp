@@ -6,6 +6,7 @@
 #include "audio/output/audio_output.h"
 #include "demo/frame/demo_control.h"
 #include "record/recorder/recorder.h"
+#include "record/recorder/recorder_win.h"
 #include "render/paint/paint_win.h"
 
 namespace {
@@ -38,6 +39,8 @@ void finishRun()
         PostQuitMessage(0);
         return;
     }
+    if (demoControl.recordingMode)
+        recorderBeginTail(hostState.mainWindow); // before the stop, so the song is cut at the tail
     playbackStop();
     if (!beginInterlude()) {
         setFlag(demoControl.exitCode, 1);
@@ -111,8 +114,11 @@ LRESULT CALLBACK hostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return 0;
     case WM_APP_RECORD_STEP:
         if (demoControl.recordingMode && hostState.interludeActive) {
-            // The interlude is not recorded yet: the run ends with the production.
-            PostQuitMessage(0);
+            // One interlude frame per message, so Escape and closing stay answered in between.
+            if (flagSet(demoControl.quitRequested) || recorder.recordingFailed || !recorderTailStep(window))
+                PostQuitMessage(0);
+            else
+                PostMessageA(window, WM_APP_RECORD_STEP, 0, 0);
         }
         return 0;
     case WM_COMMAND:

@@ -2,6 +2,7 @@
 #include "render/presenter/presenter_win.h"
 
 #include "demo/frame/demo_control.h"
+#include "record/recorder/recorder.h"
 #include "render/crt/crt_frame.h"
 #include "render/crt/crt_gpu_host_win.h"
 #include "render/presenter/vrr_win.h"
@@ -299,6 +300,12 @@ namespace {
 // program's, not the user's, so the process ends with 1.
 void reportFatal(const wchar_t* text, const wchar_t* caption)
 {
+    // A recording that loses its device fails like any recording failure: the file is completed
+    // under its ".partial" name and the recording's own message reports it at the end.
+    if (recorder.recordingMode) {
+        recorder.recordingFailed = 1;
+        return;
+    }
     if (presenter.fatalShown)
         return;
     presenter.fatalShown = true;
