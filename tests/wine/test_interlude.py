@@ -79,13 +79,18 @@ def cursor_state(pixels, cell):
     return None
 
 
-def top_text_row(wine, window):
-    """Only the first text row of the client area, read in one step: quick enough to poll."""
-    width, height = CLIENT[0], 16 * SCALE
+def grab(wine, window, height=None):
+    """The top rows of the client area (all of it by default) as rows of (r, g, b), read in one
+    step: much quicker than a screenshot file, so a moving picture can be polled."""
+    width, height = CLIENT[0], height or CLIENT[1]
     data = subprocess.run(["import", "-window", window, "-crop", f"{width}x{height}+0+0", "-depth", "8", "rgb:-"],
                           env=wine.env, capture_output=True, check=True, timeout=30).stdout
     assert len(data) == width * height * 3
     return [[tuple(data[(y * width + x) * 3:(y * width + x) * 3 + 3]) for x in range(width)] for y in range(height)]
+
+
+def top_text_row(wine, window):
+    return grab(wine, window, 16 * SCALE)
 
 
 def start_2x(wine, exe_name="Fenn.exe"):
@@ -168,7 +173,7 @@ def panel_text_lines(pixels, left, right, top, bottom):
 
 def test_f2_shows_the_panel_in_the_top_right_corner_and_hides_it_again(wine):
     process, window = start_2x(wine)
-    first_pattern_state(wine, window, "before-pause.png")
+    first_pattern_state(wine, window)
     wine.key(window, "p")  # a still picture: only the panel changes
     wine.key(window, "F2")
     time.sleep(1.5)
@@ -197,6 +202,9 @@ def test_f2_shows_the_panel_in_the_top_right_corner_and_hides_it_again(wine):
     assert hidden[8][width - 9] == BORDER_WHITE, "F2 again hides the panel"
 
 
+FRAMES_PER_ROW = 70 * 6 * 2.5 / 110  # the soundtrack's speed 6 at 110 BPM
+
+
 def pattern_state(pixels):
     """(frame number modulo 320, music row) of a test-pattern picture, or None for anything else."""
     if pixels[2][2] != BORDER_WHITE:
@@ -208,10 +216,10 @@ def pattern_state(pixels):
     return frame, (marker[0] // 20 if marker else 0)
 
 
-def first_pattern_state(wine, window, name, timeout=30):
+def first_pattern_state(wine, window, timeout=30):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
-        state = pattern_state(wine.pixels(wine.screenshot(wine.work / name, window)))
+        state = pattern_state(grab(wine, window))
         if state is not None:
             return state
     raise AssertionError("the test pattern did not appear")
@@ -219,7 +227,7 @@ def first_pattern_state(wine, window, name, timeout=30):
 
 def test_with_loop_demo_the_name_is_typed_and_the_production_starts_again(wine):
     process, window = start_2x(wine, "FennLoopDemo.exe")
-    first_run = first_pattern_state(wine, window, "first-run.png")
+    first_run = first_pattern_state(wine, window)
 
     wait_for_prompt(wine, window)
     typed = ""
@@ -236,13 +244,14 @@ def test_with_loop_demo_the_name_is_typed_and_the_production_starts_again(wine):
             assert cursor_state(row, 26) is not None, "the cursor follows the name"
     assert typed == "fenn", f"typed so far: {typed!r}"
 
-    second_run = first_pattern_state(wine, window, "second-run.png")
+    second_run = first_pattern_state(wine, window)
     assert process.running(), "the process goes on with the new run"
     wine.key(window, "alt+F4")
     assert process.wait(timeout=20) == 0
 
-    # Both runs were caught within their first seconds: the frame count and the music start
-    # again from the beginning.
+    # Each run starts from its first frame with the soundtrack from its first row: where a run
+    # was caught, its frame count and the music's row agree (a row lasts 6 ticks at 110 BPM,
+    # 136 ms, 9.5 frames), in the new run as in the first. The new run was caught early.
     for frame, music_row in (first_run, second_run):
-        assert frame < 210, (first_run, second_run)
-        assert music_row < 24, (first_run, second_run)
+        assert abs(music_row - frame / FRAMES_PER_ROW) <= 2, (first_run, second_run)
+    assert second_run[0] < 140, (first_run, second_run)
