@@ -1,6 +1,8 @@
 // window_win.cpp -- the main window's procedure: which subsystem handles each message.
 #include "app/commands_win.h"
+#include "app/cursor_autohide_win.h"
 #include "app/host_win.h"
+#include "app/interlude_win.h"
 #include "render/crt/crt_preparation.h"
 #include "app/pending_steps_win.h"
 #include "audio/output/audio_output.h"

@@ -11,6 +11,7 @@ fenn_packages=(
   zlib1g-dev libpng-dev                                       # the preview tool writes PNG; tests read it back
   libwim-dev libxmp-dev libopenmpt-dev ffmpeg                 # peers the tests compare against
   vkd3d-compiler                                              # an independent reader of the shader bytecode
+  console-setup-linux                                         # the VGA console fonts of the interlude
 )
 
 # Returns non-zero when the packages cannot be installed.
