@@ -8,6 +8,7 @@ fenn_packages=(
   g++-mingw-w64-x86-64-posix mingw-w64-tools                  # the Windows cross build
   wine64 xvfb xauth libgl1-mesa-dri xdotool x11-utils         # running Fenn.exe on a private X server
   imagemagick python3 python3-pytest                          # screenshots and the end-to-end tests
+  zlib1g-dev libpng-dev                                       # the preview tool writes PNG; tests read it back
   libwim-dev libxmp-dev ffmpeg                                # peers the tests compare against
 )
 

@@ -20,9 +20,6 @@ protected:
     void SetUp() override
     {
         fakeHost.reset();
-        setFlag(demoControl.quitRequested, 0);
-        setFlag(demoControl.paused, 0);
-        demoControl.recordingMode = 0;
         recorder = RecorderState{};
     }
 

@@ -1,0 +1,22 @@
+// preview_scenes.h -- what fenn-preview can show.
+//
+// A scene sets up and runs the engine routines of one part of the production on the offline
+// engine (offline_engine.h), the way the timeline would: same palettes, same step counts, the
+// music starting where the production has it. fenn-preview collects the handed-off frames.
+// Each scene lives in a file of its own (scene_*.cpp) and has one line in the table.
+#pragma once
+
+#include <cstdint>
+
+struct PreviewScene {
+    const char* name;
+    const char* summary;
+    void (*play)();          // runs to the scene's end, or until the tool ends the run
+    uint32_t sheetEvery;     // frames between two cells of the scene's contact sheet
+};
+
+extern const PreviewScene previewScenes[];
+extern const uint32_t previewSceneCount;
+
+// scene_palettes.cpp
+void playPalettes();
