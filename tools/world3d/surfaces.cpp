@@ -92,7 +92,7 @@ uint8_t brassTexel(uint32_t u, uint32_t v)
     const double a = std::fmod(u + v, 32.0), b = std::fmod(u + side - v, 32.0);
     const double line = std::min({a, 32 - a, b, 32 - b});
     const double dents = fractalNoise(u, v, 31);
-    double value = 20 + 10 * (dents - 0.5);
+    double value = 21 + 6 * (dents - 0.5);
     if (line < 1.5) value = 6 + 4 * dents;           // the engraving
     else if (line < 3) value += 4;                   // its polished edge
     return level(value);

@@ -164,7 +164,8 @@ void buildLathe(MeshBuilder& mesh, const std::vector<std::vector<std::pair<doubl
             // Outward: the profile runs from top to bottom, so its tangent turned a quarter.
             c.normal = {dz * std::cos(a), dz * std::sin(a), -dr};
             if (length(c.normal) < 1e-9) c.normal = {0, 0, section[i].second < 0 ? -1.0 : 1.0};
-            c.u = k % 2 ? 255 : 0;
+            // A strip of the texture per face, not all of it: the faces are a few pixels wide.
+            c.u = k % 2 ? 80 : 0;
             c.v = uint32_t(std::lround(255 * along[i] / totalLength));
             return c;
         };
@@ -187,8 +188,8 @@ void buildBar(MeshBuilder& mesh, const std::vector<Vec3>& spine, double half, ui
                 MeshCorner c;
                 c.position = spine[at] + offsets[edge % 4] * half;
                 c.normal = offsets[edge % 4];
-                c.u = edge % 2 ? 255 : 0;
-                c.v = at % 2 ? 255 : 0;
+                c.u = edge % 2 ? 24 : 0;
+                c.v = at % 2 ? 64 : 0;
                 return c;
             };
             mesh.quad(corner(i, k), corner(i, k + 1), corner(i + 1, k + 1), corner(i + 1, k), slot);
@@ -202,8 +203,8 @@ Bytes lantern(uint32_t size)
 {
     MeshBuilder mesh;
     // Drawn in a frame from the handle's top (z = -437) to the base (210); the object turns
-    // about its centre, so centre it there and bring it to 150 pixels high at 850.
-    mesh.place(0.82, {0, 0, 0.82 * 113});
+    // about its centre, so centre it there and bring it to 145 pixels high at 850.
+    mesh.place(0.9, {0, 0, 0.9 * 113});
     buildLathe(mesh,
                {
                    {{4, -300}, {34, -298}, {40, -280}, {40, -236}},               // chimney
@@ -232,8 +233,8 @@ Bytes lantern(uint32_t size)
         MeshCorner c;
         c.position = centre + outward * tubeRadius;
         c.normal = outward;
-        c.u = k % 2 ? 255 : 0;
-        c.v = i % 2 ? 255 : 0;
+        c.u = k % 2 ? 24 : 0;
+        c.v = i % 2 ? 64 : 0;
         return c;
     };
     for (uint32_t i = 0; i < ringSteps; i++)
