@@ -94,6 +94,14 @@ TEST(TriangleFiller, BottomRowIsDrawnAndAPointedTopRowIsEmpty)
         EXPECT_NE(pixelAt(79, 40), 0);
         EXPECT_EQ(paintedInRow(41), 0u);
     }
+    // A flat top has no upper half: its top row is the lower half's first, drawn once.
+    const FillerVertex flatTop[3] = {{20, 40, 0, 0, 0}, {50, 90, 0, 0, 0}, {80, 40, 0, 0, 0}};
+    for (bool clip : {false, true}) {
+        draw(flatTop, s, clip, clip);
+        EXPECT_EQ(paintedInRow(39), 0u);
+        EXPECT_EQ(paintedInRow(40), 60u); // columns 20 to 79
+        EXPECT_EQ(paintedInRow(90), 0u); // the edges meet at the bottom point
+    }
 }
 
 TEST(TriangleFiller, DegenerateAndOffScreenTrianglesDrawNothing)

@@ -155,7 +155,7 @@ Bytes generateLightCurve()
     Bytes out(assetCurveSize);
     for (uint32_t d = 0; d < 256; d++) {
         const double x = d / 255.0;
-        out[d] = uint8_t(std::lround(34 + 221 * (0.82 * std::pow(x, 1.15) + 0.18 * std::pow(x, 10))));
+        out[d] = uint8_t(std::lround(46 + 209 * (0.82 * std::pow(x, 1.15) + 0.18 * std::pow(x, 10))));
     }
     return out;
 }
