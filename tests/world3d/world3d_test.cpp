@@ -142,7 +142,7 @@ TEST(WorldPaths, CamerasKeepClearOfEveryWall)
         const Mesh mesh = readMesh(generateWorldMesh(c.mesh));
         const std::vector<Point> cameras = cameraPositions(c.path);
         double nearest = 1e300, farthest = 0;
-        for (size_t r = 0; r < cameras.size(); r += 3) {
+        for (size_t r = 0; r < cameras.size(); r++) {
             for (const Triangle& t : mesh.faces) {
                 // Only faces that could be near: a cheap bound first.
                 if (length(t.a - cameras[r]) > 1200) continue;

@@ -5,7 +5,7 @@
 // (demo/scene3d/scene3d.h): meshes of positions, extra vectors, faces, normals and texture
 // coordinates; camera records of position and three cosine-sine pairs scaled by 1,024.
 //
-//   Flight 1  mesh 1 + path A: a stone tunnel tied in a trefoil knot, travelled once round.
+//   Flight 1  mesh 1 + path A: a stone tunnel tied in a trefoil knot, four fifths of it flown.
 //   Flights 2 and 4  meshes 2 and 4 + path B: one looping, rising and falling course; mesh 2 is
 //             a riveted octagonal duct, mesh 4 a ribbed gallery of steel arches along it.
 //   Object    mesh 3: a lantern (cage body, cap, chimney and ring), spun before the viewer.
