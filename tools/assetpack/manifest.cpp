@@ -3,6 +3,7 @@
 
 #include "demo/assets/asset_layout.h"
 #include "tools/songgen/soundtrack.h"
+#include "tools/world3d/world3d.h"
 
 namespace {
 
@@ -12,16 +13,13 @@ constexpr const char* scenesIssue = "3D scenes and ball object";
 template <uint32_t number>
 Bytes picture() { return generatePlaceholderPicture(number); }
 template <uint32_t number>
-Bytes texture() { return generatePlaceholderTexture(number); }
+Bytes texture() { return generateWorldTexture(number); }
 template <uint32_t number>
-Bytes colourTable() { return generatePlaceholderColourTable(number); }
+Bytes colourTable() { return generateWorldColourTable(number); }
 template <uint32_t number>
-Bytes mesh() { return generatePlaceholderMesh(number); }
+Bytes mesh() { return generateWorldMesh(number); }
 template <uint32_t hue>
 Bytes palette() { return generateRampPalette(hue); }
-
-Bytes cameraPathA() { return generatePlaceholderCameraPath(assetCameraPathARecords, 8); }
-Bytes cameraPathB() { return generatePlaceholderCameraPath(assetCameraPathBRecords, 5); }
 
 template <uint32_t n>
 constexpr ManifestItem pictureItem(const char* name, const char* issue) {
@@ -56,28 +54,28 @@ const std::vector<ManifestItem>& assetManifest() {
         pictureItem<19>("picture 19", sequencesIssue),
         {"picture 20 and its palette", assetPictures[assetClosingPicture].offset, 64000 + assetPaletteSize,
          generateClosingPicture, sequencesIssue},
-        {"texture 1 and its palette", assetTextureOffsets[1], assetTextureSize, texture<1>, scenesIssue},
-        {"colour table 1", assetColourTableOffsets[1], assetColourTableSize, colourTable<1>, scenesIssue},
-        {"texture 2 and its palette", assetTextureOffsets[2], assetTextureSize, texture<2>, scenesIssue},
-        {"colour table 2", assetColourTableOffsets[2], assetColourTableSize, colourTable<2>, scenesIssue},
-        {"texture 3 and its palette", assetTextureOffsets[3], assetTextureSize, texture<3>, scenesIssue},
-        {"colour table 3", assetColourTableOffsets[3], assetColourTableSize, colourTable<3>, scenesIssue},
-        {"light curve", assetLightCurveOffset, assetCurveSize, generateIdentityCurve, scenesIssue},
-        {"shade curve", assetShadeCurveOffset, assetCurveSize, generateIdentityCurve, scenesIssue},
+        {"texture 1 and its palette", assetTextureOffsets[1], assetTextureSize, texture<1>, nullptr},
+        {"colour table 1", assetColourTableOffsets[1], assetColourTableSize, colourTable<1>, nullptr},
+        {"texture 2 and its palette", assetTextureOffsets[2], assetTextureSize, texture<2>, nullptr},
+        {"colour table 2", assetColourTableOffsets[2], assetColourTableSize, colourTable<2>, nullptr},
+        {"texture 3 and its palette", assetTextureOffsets[3], assetTextureSize, texture<3>, nullptr},
+        {"colour table 3", assetColourTableOffsets[3], assetColourTableSize, colourTable<3>, nullptr},
+        {"light curve", assetLightCurveOffset, assetCurveSize, generateLightCurve, nullptr},
+        {"shade curve", assetShadeCurveOffset, assetCurveSize, generateShadeCurve, nullptr},
         {"ball palette", assetBallPaletteOffset, assetPaletteSize, palette<6>, scenesIssue},
         {"animation and title palette", assetAnimationPaletteOffset, assetPaletteSize, palette<3>, sequencesIssue},
         {"credit card palette", assetCreditPaletteOffset, assetPaletteSize, palette<5>, sequencesIssue},
         {"sine table", assetSineOffset, 2 * assetTrigEntries, generateSineTable, nullptr},
         {"cosine table", assetCosineOffset, 2 * assetTrigEntries, generateCosineTable, nullptr},
         {"unused bytes", assetUnusedOffset, assetUnusedSize, generateUnusedBytes, nullptr},
-        {"mesh 1", assetMeshOffsets[1], assetMeshSizes[1], mesh<1>, scenesIssue},
-        {"mesh 2", assetMeshOffsets[2], assetMeshSizes[2], mesh<2>, scenesIssue},
-        {"mesh 3", assetMeshOffsets[3], assetMeshSizes[3], mesh<3>, scenesIssue},
-        {"mesh 4", assetMeshOffsets[4], assetMeshSizes[4], mesh<4>, scenesIssue},
-        {"camera path A", assetCameraPathAOffset, assetCameraPathARecords * assetCameraRecordSize, cameraPathA,
-         scenesIssue},
-        {"camera path B", assetCameraPathBOffset, assetCameraPathBRecords * assetCameraRecordSize, cameraPathB,
-         scenesIssue},
+        {"mesh 1", assetMeshOffsets[1], assetMeshSizes[1], mesh<1>, nullptr},
+        {"mesh 2", assetMeshOffsets[2], assetMeshSizes[2], mesh<2>, nullptr},
+        {"mesh 3", assetMeshOffsets[3], assetMeshSizes[3], mesh<3>, nullptr},
+        {"mesh 4", assetMeshOffsets[4], assetMeshSizes[4], mesh<4>, nullptr},
+        {"camera path A", assetCameraPathAOffset, assetCameraPathARecords * assetCameraRecordSize, generateCameraPathA,
+         nullptr},
+        {"camera path B", assetCameraPathBOffset, assetCameraPathBRecords * assetCameraRecordSize, generateCameraPathB,
+         nullptr},
         {"ball object", assetBallObjectOffset, assetBallObjectSize, generatePlaceholderBallObject, scenesIssue},
         {"animation", assetAnimationOffset, assetAnimationFrames * assetAnimationFrameSize,
          generatePlaceholderAnimation, sequencesIssue},

@@ -20,3 +20,9 @@ extern const uint32_t previewSceneCount;
 
 // scene_palettes.cpp
 void playPalettes();
+
+// scene_flights.cpp
+void playFlight1();
+void playFlight2();
+void playLanternScene();
+void playFlight4();
