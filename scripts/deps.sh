@@ -10,6 +10,7 @@ fenn_packages=(
   imagemagick python3 python3-pytest                          # screenshots and the end-to-end tests
   zlib1g-dev libpng-dev                                       # the preview tool writes PNG; tests read it back
   libwim-dev libxmp-dev ffmpeg                                # peers the tests compare against
+  libfreetype-dev fonts-dejavu-core                           # lettering of the 2D art (tools/art2d)
 )
 
 # Returns non-zero when the packages cannot be installed.

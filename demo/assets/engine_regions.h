@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "demo/screen/screen_state.h"
+#include "demo/sequences/sequence_state.h"
 
 constexpr uint32_t engineParameterBlockSize = 868;
 constexpr uint32_t engineScratchSize = 42293;
@@ -26,6 +27,7 @@ struct EngineParameters {
 
 struct EngineScratchVariables {
     ScreenState screen;
+    SequenceState sequences;
 };
 
 union EngineParameterBlock {

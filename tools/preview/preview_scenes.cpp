@@ -3,5 +3,13 @@
 
 const PreviewScene previewScenes[] = {
     {"palettes", "every palette of the content as 16 x 16 swatches, one frame each", playPalettes, 1},
+    {"animation", "the 358 animation frames in turn, one per frame, magnified and bevelled", playAnimationFrames, 20},
+    {"opening-1", "animation window from frame 1, then the title sequence \"nIMB\"", playOpening1, 24},
+    {"opening-2", "animation window from frame 35, then \"PRESENTS\" (the extra poll)", playOpening2, 24},
+    {"opening-3", "animation window from frame 80, then \"CARBON\"", playOpening3, 24},
+    {"opening-4", "animation window from frame 119, then \"LANTERN\"", playOpening4, 24},
+    {"strobe", "the last animation window, the animation playing on and the three strobes", playStrobe, 12},
+    {"credits", "the flash in colour 15 and the four credit cards", playCreditCards, 6},
+    {"closing", "the closing picture fading in from black, then held", playClosingPicture, 12},
 };
 const uint32_t previewSceneCount = sizeof previewScenes / sizeof previewScenes[0];

@@ -20,3 +20,13 @@ extern const uint32_t previewSceneCount;
 
 // scene_palettes.cpp
 void playPalettes();
+
+// scene_opening.cpp
+void playAnimationFrames();
+void playOpening1(); // an animation window and the title sequence after it
+void playOpening2();
+void playOpening3();
+void playOpening4();
+void playStrobe();
+void playCreditCards();
+void playClosingPicture();
