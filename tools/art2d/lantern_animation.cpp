@@ -119,6 +119,10 @@ float flameLevel(const FrameLight& light, float x, float y)
     return edge * (0.62f + 0.5f * heat);
 }
 
+// The lantern hangs from a point above the frame and swings gently, by this angle in radians.
+constexpr float pivotY = -12.0f;
+float swingAt(float seconds) { return 0.07f * std::sin(seconds * 0.9f) + 0.03f * std::sin(seconds * 2.3f + 1.0f); }
+
 // An ember: born at the chimney or through the glass, rising and drifting while it cools.
 struct Ember {
     float bornAt, life, x, speed, drift, phase, heat;
@@ -133,7 +137,7 @@ Ember emberNumber(uint32_t index)
     ember.bornAt = 3.5f + (std::sqrt(u) * 0.55f + u * 0.45f) * 27.5f;
     ember.life = 2.2f + 2.8f * random01(seed + 1);
     ember.x = lanternX + (random01(seed + 2) - 0.5f) * 7.0f;
-    ember.speed = 3.5f + 4.0f * random01(seed + 3);
+    ember.speed = 5.0f + 5.0f * random01(seed + 3);
     ember.drift = (random01(seed + 4) - 0.5f) * 5.0f;
     ember.phase = random01(seed + 5) * 2 * pi;
     ember.heat = 0.7f + 0.3f * random01(seed + 6);
@@ -148,16 +152,24 @@ void paintFrame(uint32_t frame, Paint (&paint)[assetAnimationHeight][assetAnimat
     const float t = light.seconds;
     const float turn = 0.32f * t; // the lantern's angle: about a full turn and a half in 31 s
 
+    // The lantern hangs from above the frame and swings gently: everything of it is drawn in
+    // its own swinging coordinates, the sky in the screen's.
+    const float swing = swingAt(t);
+    const float swingCos = std::cos(swing), swingSin = std::sin(swing);
+
     for (uint32_t row = 0; row < assetAnimationHeight; ++row)
         for (uint32_t column = 0; column < assetAnimationWidth; ++column) {
-            const float x = float(column) + 0.5f, y = float(row) + 0.5f;
+            const float screenX = float(column) + 0.5f, screenY = float(row) + 0.5f;
+            const float x = lanternX + (screenX - lanternX) * swingCos + (screenY - pivotY) * swingSin;
+            const float y = pivotY - (screenX - lanternX) * swingSin + (screenY - pivotY) * swingCos;
             Paint& p = paint[row][column];
 
             // Night: moonlight from the upper left and smoke drifting up and to the right.
-            const float moon = 0.16f * std::exp(-((x - 8) * (x - 8) + (y - 2) * (y - 2)) / 900.0f);
-            const float smoke = noise2(x * 0.09f - t * 0.25f, y * 0.11f + t * 0.35f, 5) *
-                                noise2(x * 0.05f + t * 0.1f, y * 0.06f + t * 0.2f, 9);
-            p = {AnimationRamp::night, 0.03f + moon + 0.22f * smoke * (1.0f - y / 70.0f)};
+            const float sx = screenX, sy = screenY;
+            const float moon = 0.16f * std::exp(-((sx - 8) * (sx - 8) + (sy - 2) * (sy - 2)) / 900.0f);
+            const float smoke = noise2(sx * 0.09f - t * 0.25f, sy * 0.11f + t * 0.35f, 5) *
+                                noise2(sx * 0.05f + t * 0.1f, sy * 0.06f + t * 0.2f, 9);
+            p = {AnimationRamp::night, 0.03f + moon + 0.22f * smoke * (1.0f - sy / 70.0f)};
 
             // The warm halo the lantern throws on the smoke around it.
             const float dx = x - lanternX, dy = y - (flameBase - 5);
@@ -200,7 +212,7 @@ void paintFrame(uint32_t frame, Paint (&paint)[assetAnimationHeight][assetAnimat
                     const float angle = turn + float(bar) * pi / 3;
                     const float depth = std::cos(angle);
                     const float barX = lanternX + glassRadius * std::sin(angle);
-                    const float cover = std::clamp(1.1f - std::abs(x - barX), 0.0f, 1.0f) * (depth > 0 ? 1.0f : 0.7f);
+                    const float cover = std::clamp(1.45f - std::abs(x - barX), 0.0f, 1.0f) * (depth > 0 ? 1.0f : 0.7f);
                     if (depth <= 0) {
                         layOver(p, AnimationRamp::soot, 0.35f + 0.3f * light.brightness, cover * 0.8f);
                         continue;
@@ -247,7 +259,8 @@ void paintFrame(uint32_t frame, Paint (&paint)[assetAnimationHeight][assetAnimat
         const float age = t - ember.bornAt;
         if (age < 0 || age > ember.life)
             continue;
-        const float x = ember.x + ember.drift * age + 1.6f * std::sin(age * 2.2f + ember.phase);
+        const float chimneyShift = -(11.0f - pivotY) * std::sin(swingAt(ember.bornAt));
+        const float x = ember.x + chimneyShift + ember.drift * age + 1.6f * std::sin(age * 2.2f + ember.phase);
         const float y = 11.0f - ember.speed * age - 0.4f * age * age;
         const float glow = ember.heat * std::pow(1.0f - age / ember.life, 0.8f) * (0.75f + 0.25f * std::sin(t * 17.0f + ember.phase));
         const int32_t column = int32_t(std::floor(x)), row = int32_t(std::floor(y));

@@ -8,7 +8,7 @@ const PreviewScene previewScenes[] = {
     {"opening-2", "animation window from frame 35, then \"PRESENTS\" (the extra poll)", playOpening2, 24},
     {"opening-3", "animation window from frame 80, then \"CARBON\"", playOpening3, 24},
     {"opening-4", "animation window from frame 119, then \"LANTERN\"", playOpening4, 24},
-    {"strobe", "the last animation window, the animation playing on and the three strobes", playStrobe, 12},
+    {"strobe", "the animation playing into the first strobe: 2 frames, then 3 black and 3 shown", playStrobe, 1},
     {"credits", "the flash in colour 15 and the four credit cards", playCreditCards, 6},
     {"closing", "the closing picture fading in from black, then held", playClosingPicture, 12},
 };

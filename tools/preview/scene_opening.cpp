@@ -57,25 +57,20 @@ void playAnimationFrames()
     }
 }
 
-// The last window and the strobes of the opening: the animation from frame 162 to its end.
+// The first strobe as the timeline reaches it: the animation playing on in its palette, then
+// frames alternating with black until row 57 of order 4.
 void playStrobe()
 {
     beginMusicPolling();
-    startMusicAt(4, 32);
-    sequenceState.animationFrame = 162;
-    animationWindow({{4, 34}, {4, 35}, {40, 46, 52, 52, 52}});
-    const MusicMark playingUntil[3] = {{4, 54}, {5, 59}, {6, 59}};
-    const uint32_t strobeUntil[3] = {57, 62, 62};
-    for (uint32_t i = 0; i < 3; ++i) {
-        do {
-            drawAnimation();
-            presentAndWait();
-            pollMusic();
-        } while (!musicReached(playingUntil[i]));
-        if (i == 0)
-            setPalette6(assetStore + assetAnimationPaletteOffset);
-        strobe(strobeUntil[i]);
-    }
+    startMusicAt(4, 52);
+    sequenceState.animationFrame = 200;
+    setPalette6(assetStore + assetAnimationPaletteOffset);
+    do {
+        drawAnimation();
+        presentAndWait();
+        pollMusic();
+    } while (!musicReached({4, 54}));
+    strobe(57);
 }
 
 // The flash in colour 15, then the four cards on it, and a moment to read them.
