@@ -196,64 +196,57 @@ Colour sceneAt(float x, float y)
     return colour;
 }
 
-struct Box {
-    uint32_t x0, y0, x1, y1; // inclusive-exclusive bounds in 6-bit colour space
+// Median cut: splits the colour set until there are `count` boxes, always the box whose colours
+// lie furthest from their mean (summed over its pixels) and along its widest spread, and gives
+// each box its pixel-weighted mean. Large smooth areas thus get as many steps as small busy ones.
+using WeightedColour = std::pair<std::array<uint8_t, 3>, uint32_t>;
+
+struct Bucket {
+    std::vector<WeightedColour> members;
+    double error = 0;  // pixel-weighted squared distance from the mean
+    uint32_t axis = 0; // component with the largest spread
 };
 
-// Median cut: splits the colour set along its widest axis until there are `count` boxes, and
-// gives each box its pixel-weighted mean.
-std::vector<Colour> medianCut(const std::vector<std::pair<std::array<uint8_t, 3>, uint32_t>>& colours, uint32_t count)
+Bucket makeBucket(std::vector<WeightedColour> members)
 {
-    struct Bucket {
-        std::vector<std::pair<std::array<uint8_t, 3>, uint32_t>> members;
-        uint32_t range(uint32_t& axis) const
-        {
-            uint32_t best = 0;
-            axis = 0;
-            for (uint32_t c = 0; c < 3; ++c) {
-                uint8_t lo = 255, hi = 0;
-                for (const auto& m : members) {
-                    lo = std::min(lo, m.first[c]);
-                    hi = std::max(hi, m.first[c]);
-                }
-                const uint32_t r = members.empty() ? 0 : uint32_t(hi - lo);
-                if (r > best) {
-                    best = r;
-                    axis = c;
-                }
-            }
-            return best;
+    Bucket bucket{std::move(members)};
+    double sum[3] = {}, squares[3] = {}, weight = 0;
+    for (const WeightedColour& m : bucket.members)
+        for (uint32_t c = 0; c < 3; ++c) {
+            sum[c] += double(m.first[c]) * m.second;
+            squares[c] += double(m.first[c]) * m.first[c] * m.second;
         }
-    };
-    std::vector<Bucket> buckets = {{colours}};
+    for (const WeightedColour& m : bucket.members)
+        weight += m.second;
+    double widest = -1;
+    for (uint32_t c = 0; c < 3; ++c) {
+        const double spread = squares[c] - sum[c] * sum[c] / weight;
+        bucket.error += spread;
+        if (spread > widest) {
+            widest = spread;
+            bucket.axis = c;
+        }
+    }
+    return bucket;
+}
+
+std::vector<Colour> medianCut(const std::vector<WeightedColour>& colours, uint32_t count)
+{
+    std::vector<Bucket> buckets = {makeBucket(colours)};
     while (buckets.size() < count) {
-        // Split the bucket with the most pixels times its widest range.
         size_t chosen = 0;
-        uint64_t chosenScore = 0;
-        uint32_t chosenAxis = 0;
-        for (size_t i = 0; i < buckets.size(); ++i) {
-            uint32_t axis;
-            const uint32_t r = buckets[i].range(axis);
-            if (buckets[i].members.size() < 2 || r == 0)
-                continue;
-            uint64_t pixels = 0;
-            for (const auto& m : buckets[i].members)
-                pixels += m.second;
-            const uint64_t score = uint64_t(r) * uint64_t(std::sqrt(double(pixels)) * 16);
-            if (score > chosenScore) {
-                chosenScore = score;
+        for (size_t i = 1; i < buckets.size(); ++i)
+            if (buckets[i].error > buckets[chosen].error)
                 chosen = i;
-                chosenAxis = axis;
-            }
-        }
-        if (chosenScore == 0)
+        if (buckets[chosen].members.size() < 2 || buckets[chosen].error <= 0)
             break;
-        auto members = buckets[chosen].members;
-        std::sort(members.begin(), members.end(), [&](const auto& a, const auto& b) {
-            return a.first[chosenAxis] != b.first[chosenAxis] ? a.first[chosenAxis] < b.first[chosenAxis] : a.first < b.first;
+        std::vector<WeightedColour> members = std::move(buckets[chosen].members);
+        const uint32_t axis = buckets[chosen].axis;
+        std::sort(members.begin(), members.end(), [axis](const WeightedColour& a, const WeightedColour& b) {
+            return a.first[axis] != b.first[axis] ? a.first[axis] < b.first[axis] : a.first < b.first;
         });
         uint64_t total = 0, half = 0;
-        for (const auto& m : members)
+        for (const WeightedColour& m : members)
             total += m.second;
         size_t split = 1;
         for (size_t i = 0; i + 1 < members.size(); ++i) {
@@ -262,13 +255,13 @@ std::vector<Colour> medianCut(const std::vector<std::pair<std::array<uint8_t, 3>
             if (half * 2 >= total)
                 break;
         }
-        buckets[chosen].members.assign(members.begin(), members.begin() + long(split));
-        buckets.push_back({{members.begin() + long(split), members.end()}});
+        buckets[chosen] = makeBucket({members.begin(), members.begin() + long(split)});
+        buckets.push_back(makeBucket({members.begin() + long(split), members.end()}));
     }
     std::vector<Colour> palette;
     for (const Bucket& bucket : buckets) {
         double sum[3] = {}, weight = 0;
-        for (const auto& m : bucket.members) {
+        for (const WeightedColour& m : bucket.members) {
             for (uint32_t c = 0; c < 3; ++c)
                 sum[c] += double(m.first[c]) * m.second;
             weight += m.second;
@@ -328,8 +321,7 @@ ArtBytes generateClosingPicture()
             levels[i][c] = uint8_t(std::clamp(std::lround(picture[i][c]), 0L, 63L));
         ++histogram[levels[i]];
     }
-    const std::vector<Colour> palette =
-        medianCut(std::vector<std::pair<std::array<uint8_t, 3>, uint32_t>>(histogram.begin(), histogram.end()), 256);
+    const std::vector<Colour> palette = medianCut(std::vector<WeightedColour>(histogram.begin(), histogram.end()), 256);
 
     ArtBytes item(64000 + assetPaletteSize, 0);
     std::map<std::array<uint8_t, 3>, uint8_t> nearest;
