@@ -42,8 +42,8 @@ struct CardArt {
 };
 
 const CardArt cardArt[4] = {
-    {{{LetteringFont::sans, "code", 0, 5, 25, 12, 1, 0, Align::right, rustRamp},
-      {LetteringFont::sansBold, "Quill", 27, 0, 65, 21, 1, 0, Align::left, inkRamp}},
+    {{{LetteringFont::sans, "code", 2, 4, 29, 14, 1, 0, Align::right, rustRamp},
+      {LetteringFont::sansBold, "Quill", 32, 0, 60, 21, 1, 0, Align::left, inkRamp}},
      {}},
     {{{LetteringFont::sans, "graphics", 8, 12, 112, 15, 1, 0, Align::right, rustRamp},
       {LetteringFont::sansBold, "Ashgrove", 126, 2, 186, 31, 1.5f, 0.04f, Align::left, inkRamp}},

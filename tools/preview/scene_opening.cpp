@@ -83,7 +83,7 @@ void playCreditCards()
     waitRetrace();
     setPalette6(assetStore + assetCreditPaletteOffset);
     creditCards();
-    holdMs(1000);
+    holdMs(500);
 }
 
 // The closing picture fading in from black over 63 frames, then held.
