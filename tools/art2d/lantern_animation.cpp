@@ -177,11 +177,10 @@ void paintFrame(uint32_t frame, Paint (&paint)[assetAnimationHeight][assetAnimat
             const float spread = 9.0f + 5.0f * flare(float(frame));
             const float reach = 1.0f + (dx * dx + dy * dy * 0.8f) / (spread * spread);
             const float halo = light.brightness * 0.7f / (reach * reach);
-            if (halo > 0.04f) {
-                const float nightShare = std::clamp(1.0f - halo * 6.0f, 0.0f, 1.0f);
-                if (halo > p.level * nightShare)
-                    p = {AnimationRamp::fire, halo * (0.9f + 0.25f * smoke)};
-            }
+            // The night darkens toward the halo's rim, so the two meet in black.
+            p.level *= 1.0f - smoothstep(0.0f, 0.1f, halo);
+            if (halo > p.level)
+                p = {AnimationRamp::fire, halo * (0.9f + 0.25f * smoke)};
 
             // Handle: a ring above the cap.
             const float ringDistance = std::abs(std::hypot(x - lanternX, y - 8.0f) - 4.2f);
@@ -212,9 +211,9 @@ void paintFrame(uint32_t frame, Paint (&paint)[assetAnimationHeight][assetAnimat
                     const float angle = turn + float(bar) * pi / 3;
                     const float depth = std::cos(angle);
                     const float barX = lanternX + glassRadius * std::sin(angle);
-                    const float cover = std::clamp(1.45f - std::abs(x - barX), 0.0f, 1.0f) * (depth > 0 ? 1.0f : 0.7f);
-                    if (depth <= 0) {
-                        layOver(p, AnimationRamp::soot, 0.35f + 0.3f * light.brightness, cover * 0.8f);
+                    const float cover = std::clamp(1.45f - std::abs(x - barX), 0.0f, 1.0f);
+                    if (depth <= 0) { // behind the flame, dark against the lit glass
+                        layOver(p, AnimationRamp::soot, 0.3f + 0.25f * light.brightness, cover);
                         continue;
                     }
                     // Front bars catch the light where they face it sideways on.
