@@ -286,6 +286,18 @@ def test_the_crt_chain_curves_the_picture_and_adds_scanlines_and_the_mask(wine):
     assert mean_step(crt, along_rows=False) > 4 * max(mean_step(plain, along_rows=False), 1)
 
 
+def test_a_gpu_failure_during_a_run_says_so_and_exits_with_1(wine):
+    # Wine's Direct3D set up without compute shaders, as a driver lacking them would be: the
+    # device and the swap chain are made, the run starts, and the first paint through the CRT
+    # chain (on by default) cannot make its shaders (Wine 8's own compiler cannot compile them
+    # either).
+    folder = wine.folder_with_fenn()
+    process = wine.start(folder / "Fenn.exe", "/nogui", environment={"WINE_D3D_CONFIG": "MaxShaderModelCS=0"})
+    wine.find_window(MAIN_CAPTION, process=process)
+    wine.answer_box("Direct3D 11 required", process=process)
+    assert process.wait(timeout=20) == 1
+
+
 def test_without_direct3d_11_the_program_says_so_and_exits_with_1(wine):
     folder = wine.folder_with_fenn()
     process = wine.start(folder / "Fenn.exe", "/nogui", dll_overrides="d3d11=")
