@@ -12,6 +12,7 @@ fenn_packages=(
   libwim-dev libxmp-dev libopenmpt-dev ffmpeg                 # peers the tests compare against
   vkd3d-compiler                                              # an independent reader of the shader bytecode
   console-setup-linux                                         # the VGA console fonts of the interlude
+  libfreetype-dev fonts-dejavu-core                           # lettering of the 2D art (tools/art2d)
 )
 
 # Returns non-zero when the packages cannot be installed.

@@ -16,6 +16,7 @@
 
 #include "demo/scene3d/scene3d_state.h"
 #include "demo/screen/screen_state.h"
+#include "demo/sequences/sequence_state.h"
 
 constexpr uint32_t engineParameterBlockSize = 868;
 constexpr uint32_t engineScratchSize = 42293;
@@ -29,6 +30,7 @@ struct EngineParameters {
 struct EngineScratchVariables {
     ScreenState screen;
     SceneVariables scene;
+    SequenceState sequences;
 };
 
 union EngineParameterBlock {

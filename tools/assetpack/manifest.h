@@ -32,10 +32,7 @@ int32_t sineOf(uint32_t entry);
 int32_t cosineOf(uint32_t entry);
 
 // placeholder_graphics.cpp
-Bytes generatePlaceholderPicture(uint32_t picture);
-Bytes generateClosingPicture();           // pixels and palette
 Bytes generateRampPalette(uint32_t hue);
-Bytes generatePlaceholderAnimation();
 
 // placeholder_scene.cpp
 Bytes generatePlaceholderBallObject();
