@@ -14,7 +14,9 @@
 
 #include <cstdint>
 
+#include "demo/scene3d/scene3d_state.h"
 #include "demo/screen/screen_state.h"
+#include "demo/sequences/sequence_state.h"
 
 constexpr uint32_t engineParameterBlockSize = 868;
 constexpr uint32_t engineScratchSize = 42293;
@@ -22,10 +24,13 @@ constexpr uint32_t engineWorkBuffersSize = 490392;
 
 struct EngineParameters {
     uint8_t blackPalette[paletteBytes]; // source or target of fades from and to black
+    SceneParameters scene;
 };
 
 struct EngineScratchVariables {
     ScreenState screen;
+    SceneVariables scene;
+    SequenceState sequences;
 };
 
 union EngineParameterBlock {
@@ -38,9 +43,19 @@ union EngineScratch {
     uint8_t bytes[engineScratchSize];
 };
 
+struct EngineWorkBufferContents {
+    SceneBuffers scene;
+};
+
+union EngineWorkBuffers {
+    EngineWorkBufferContents buffers{};
+    uint8_t bytes[engineWorkBuffersSize];
+};
+
 static_assert(sizeof(EngineParameters) <= engineParameterBlockSize);
 static_assert(sizeof(EngineScratchVariables) <= engineScratchSize);
+static_assert(sizeof(EngineWorkBufferContents) <= engineWorkBuffersSize);
 
 extern EngineParameterBlock engineParameterBlock;
 extern EngineScratch engineScratch;
-extern uint8_t engineWorkBuffers[engineWorkBuffersSize];
+extern EngineWorkBuffers engineWorkBuffers;

@@ -1,6 +1,7 @@
 // fake_pacing_host.cpp -- the pacing's outside world, simulated.
 #include "tests/pacing/fake_pacing_host.h"
 
+#include "demo/frame/demo_control.h"
 #include "demo/frame/pacing_host.h"
 #include "record/recorder/recorder.h"
 
@@ -9,6 +10,9 @@ FakePacingHost fakeHost;
 void FakePacingHost::reset()
 {
     *this = FakePacingHost{};
+    setFlag(demoControl.quitRequested, 0);
+    setFlag(demoControl.paused, 0);
+    demoControl.recordingMode = 0;
 }
 
 uint32_t pacingTimeMs() { return fakeHost.nowMs; }

@@ -21,7 +21,7 @@ struct FakePacingHost {
     uint32_t sleeps = 0;
     std::function<void(uint32_t sleptMs)> onSleep; // lets a test flip flags while the code sleeps
 
-    void reset();
+    void reset(); // also: no quit, no pause, not recording
     void doWork(uint32_t milliseconds) { nowMs += milliseconds; }
 };
 

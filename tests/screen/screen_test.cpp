@@ -16,9 +16,6 @@ protected:
     void SetUp() override
     {
         fakeHost.reset();
-        setFlag(demoControl.quitRequested, 0);
-        setFlag(demoControl.paused, 0);
-        demoControl.recordingMode = 0;
         engineScratch = EngineScratch{};
         resetVgaFrame();
         beginFramePacing();

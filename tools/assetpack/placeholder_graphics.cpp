@@ -1,6 +1,6 @@
-// placeholder_graphics.cpp -- stand-in pictures, palettes, textures, colour tables, curves and
-// animation frames: plain patterns in the exact formats the engine reads, so that every effect
-// can run before the real art exists.
+// placeholder_graphics.cpp -- stand-in palettes, textures, colour tables and curves: plain
+// patterns in the exact formats the engine reads, so that every effect can run before the real
+// art exists.
 #include "demo/assets/asset_layout.h"
 #include "tools/assetpack/manifest.h"
 
@@ -23,67 +23,4 @@ Bytes generateRampPalette(uint32_t hue) {
     return palette;
 }
 
-// A bright frame around a diagonal ramp, so position and size show on screen.
-Bytes generatePlaceholderPicture(uint32_t picture) {
-    const AssetPicture& layout = assetPictures[picture];
-    Bytes pixels;
-    for (uint32_t y = 0; y < layout.height; y++)
-        for (uint32_t x = 0; x < layout.width; x++) {
-            const bool frame = x == 0 || y == 0 || x + 1 == layout.width || y + 1 == layout.height;
-            pixels.push_back(uint8_t(frame ? 255 : 64 + (x + y + picture * 16) % 160));
-        }
-    return pixels;
-}
-
-Bytes generateClosingPicture() {
-    Bytes item = generatePlaceholderPicture(assetClosingPicture);
-    const Bytes palette = generateRampPalette(7);
-    item.insert(item.end(), palette.begin(), palette.end());
-    return item;
-}
-
-// Texel values 0 to 31 in 32 x 32 tiles: each tile one value, with a darker border value. The
-// palette holds 32 hue bands of 8 brightness steps, which the colour tables below address.
-Bytes generatePlaceholderTexture(uint32_t texture) {
-    Bytes item;
-    for (uint32_t v = 0; v < assetTextureSide; v++)
-        for (uint32_t u = 0; u < assetTextureSide; u++) {
-            const uint32_t tile = (u / 32 + v / 32 * 3 + texture * 5) % 16;
-            const bool border = u % 32 == 0 || v % 32 == 0;
-            item.push_back(uint8_t(border ? 16 + tile : tile));
-        }
-    for (uint32_t band = 0; band < 32; band++)
-        for (uint32_t step = 0; step < 8; step++)
-            appendColour(item, (band + texture) % 7 + 1, band < 16 ? step * 9 : step * 5);
-    return item;
-}
-
-// Row r (shade) and column t (texel value) give palette index t x 8 + r / 32: the texel picks
-// the hue band, the shade the brightness step.
-Bytes generatePlaceholderColourTable(uint32_t) {
-    Bytes table;
-    for (uint32_t row = 0; row < 256; row++)
-        for (uint32_t texel = 0; texel < 32; texel++) table.push_back(uint8_t(texel * 8 + row / 32));
-    return table;
-}
-
-Bytes generateIdentityCurve() {
-    Bytes curve;
-    for (uint32_t i = 0; i < assetCurveSize; i++) curve.push_back(uint8_t(i));
-    return curve;
-}
-
-// A moving interference pattern; values from 8 up, so the magnifier's bevel never borrows.
-Bytes generatePlaceholderAnimation() {
-    Bytes frames;
-    for (uint32_t frame = 0; frame < assetAnimationFrames; frame++)
-        for (uint32_t stored = 0; stored < assetAnimationHeight; stored++) {
-            const uint32_t y = assetAnimationHeight - 1 - stored;   // bottom row first
-            for (uint32_t x = 0; x < assetAnimationWidth; x++) {
-                const int32_t wave = sineOf(x * 13 + frame * 7) + sineOf(y * 17 + frame * 11) +
-                                     sineOf((x + y) * 5 + frame * 3);   // -768 .. 768
-                frames.push_back(uint8_t(8 + (wave + 768) * 247 / 1536));
-            }
-        }
-    return frames;
 }
