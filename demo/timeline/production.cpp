@@ -13,6 +13,7 @@
 #include "demo/sequences/sequences.h"
 #include "demo/timeline/music_poll.h"
 
+#include <algorithm>
 #include <cstring>
 
 void (*stageStarted)(uint32_t stage) = nullptr;
@@ -20,12 +21,10 @@ void (*stageStarted)(uint32_t stage) = nullptr;
 namespace {
 
 const uint8_t* blackPalette() { return engineParameterBlock.values.blackPalette; }
-const uint8_t* texturePalette(uint32_t texture) { return assetStore + assetTextureOffsets[texture] + assetTexelsSize; }
 
-void beginStage(uint32_t stage)
+const uint8_t* texturePalette(uint32_t texture)
 {
-    if (stageStarted)
-        stageStarted(stage);
+    return assetStore + assetTextureOffsets[texture] + assetTexelsSize;
 }
 
 // The run cannot start: the host ends the process with exit code 1.
@@ -35,38 +34,11 @@ void beginStage(uint32_t stage)
     pacingEndThread();
 }
 
-void startRun()
-{
-    if (!snapshotOrRestore(assetStore, assetStoreSize, 0) ||
-        !snapshotOrRestore(&engineParameterBlock, engineParameterBlockSize, 1) ||
-        !snapshotOrRestore(&engineScratch, engineScratchSize, 2) ||
-        !snapshotOrRestore(engineWorkBuffers, engineWorkBuffersSize, 3))
-        failRunStart();
-
-    beginFramePacing(); // meter reset, schedule from now, nothing paused
-    resetMusicPoll();
-    screenState.stepLast = 0;
-    screenState.framesElapsed = 0;
-    resetVgaFrame();    // colour entries and DAC black
-
-    std::memset(vgaFrame.pixels, 0, kVgaPixelBytes);
-    clearAndShowTwice();
-
-    resetAnimation();
-    resetBallBuffers();
-    loadBallObject();
-    adjustPalettesForRun();
-
-    holdMs(1400); // the black lead-in
-    if (!playbackStart())
-        failRunStart();
-}
-
-// One black frame shown twice: the back buffer's 200 rows cleared, or only the 3D rows.
+// One black frame shown for two retraces: all 200 rows cleared, or only the 3D scenes' rows.
 void blackTwice(bool only3dRows)
 {
     if (only3dRows)
-        clear3dRows();
+        clear3DRows();
     else
         clearBackBuffer();
     showBackBuffer();
@@ -74,16 +46,36 @@ void blackTwice(bool only3dRows)
     waitRetrace();
 }
 
-void animationPlaying(uint32_t order, uint32_t row)
+void animationWindowFrom(uint32_t firstFrame, const SequenceCues& cues)
+{
+    sequenceState.animationFrame = firstFrame;
+    animationWindow(cues);
+}
+
+void animationPlaying(MusicMark until)
 {
     do {
         drawAnimation();
         presentAndWait();
         pollMusic();
-    } while (!musicReached(order, row));
+    } while (!musicReached(until));
 }
 
-// Fly-through along camera path A; fades out from (10, 33) while it keeps flying.
+// The windows between the title sequences: the animation fades in at (order, 34), fades out at
+// (order, 35) and darkens on five beats.
+SequenceCues windowCues(uint32_t order)
+{
+    return {{order, 34}, {order, 35}, {40, 46, 52, 58, 63}};
+}
+
+// The title sequences fade their word in at (order, 2), out at (order, 3) and shrink it on the
+// beats of the pattern's first half.
+SequenceCues titleCues(uint32_t order)
+{
+    return {{order, 2}, {order, 3}, {8, 14, 20, 26, 31}};
+}
+
+// Along camera path A through mesh 1; from (10, 33) it fades to black while it keeps flying.
 void firstFlight()
 {
     setPalette6(texturePalette(1));
@@ -91,22 +83,20 @@ void firstFlight()
     fadeSetup(texturePalette(1), blackPalette());
     screenState.fadeSteps = 63;
     loadColourTable(1);
-    sceneParameters().objectAngleA = 0;
-    sceneParameters().objectAngleB = 0;
-    selectCameraPath(CameraPathA);
+    sceneParameters.objectAngleA = 0;
+    sceneParameters.objectAngleB = 0;
+    selectCameraPath(sceneCameraPathA);
     resetFrameSteps();
     for (;;) {
         const uint32_t steps = stepsSince(14);
         if (steps > 0) {
-            for (uint32_t i = 0; i < steps; ++i) {
-                sceneParameters().lightAngleA += 35;
-                sceneParameters().lightAngleB += 10;
-            }
+            sceneParameters.lightAngleA = uint16_t(sceneParameters.lightAngleA + 35 * steps);
+            sceneParameters.lightAngleB = uint16_t(sceneParameters.lightAngleB + 10 * steps);
             renderPathFrame(steps, true);
             present3DAndWait();
         }
         pollMusic();
-        if (musicReached(10, 33)) {
+        if (musicReached({10, 33})) {
             fadeStep1();
             if (screenState.fadeSteps == 0)
                 return;
@@ -114,33 +104,14 @@ void firstFlight()
     }
 }
 
-// The cloud of balls builds up point by point while it spins, fading in from black.
+// The cloud of balls builds up ball by ball while it spins, fading in from black.
 void ballCloud()
 {
-    fadeSetup(blackPalette(), assetStore + assetBallPaletteOffset);
-    screenState.fadeSteps = 63;
-    resetFrameSteps();
-    ballState().visibleCount = 1;
+    ballSceneStart();
     do {
-        fadeStep1();
-        ballState().angle1 = 0;
-        ballState().angle2 = 0;
-        ballState().angle3 = ballState().spinAngle;
-        const uint32_t steps = stepsSince(14);
-        if (steps > 0) {
-            rotateBalls(0, ballState().visibleCount);
-            plotBalls();
-            uint32_t spin = 0;
-            for (uint32_t i = 0; i < steps; ++i) {
-                if (ballState().visibleCount < ballState().total)
-                    ++ballState().visibleCount;
-                spin += ballParameters().spinStep;
-            }
-            ballState().spinAngle = uint16_t((ballState().spinAngle + spin) % 2048);
-            presentBallsAndWait();
-        }
+        ballScenePass();
         pollMusic();
-    } while (!musicReached(14, 55));
+    } while (!musicReached({14, 55}));
 }
 
 void flash()
@@ -151,89 +122,82 @@ void flash()
     waitRetrace();
 }
 
-// Fly-through along camera path B at one record per 10 ms.
+// Along camera path B through mesh 2, one record per 10 ms.
 void secondFlight()
 {
     setPalette6(texturePalette(2));
     loadColourTable(2);
-    sceneParameters().objectAngleA = 0;
-    sceneParameters().objectAngleB = 0;
+    sceneParameters.objectAngleA = 0;
+    sceneParameters.objectAngleB = 0;
     loadMesh(2);
-    selectCameraPath(CameraPathB);
+    selectCameraPath(sceneCameraPathB);
     screenState.stepLast = runTimeMs(); // framesElapsed keeps its value
     do {
         const uint32_t steps = stepsSince(10);
         if (steps > 0) {
-            for (uint32_t i = 0; i < steps; ++i) {
-                sceneParameters().lightAngleA += 24;
-                sceneParameters().lightAngleB += 8;
-            }
+            sceneParameters.lightAngleA = uint16_t(sceneParameters.lightAngleA + 24 * steps);
+            sceneParameters.lightAngleB = uint16_t(sceneParameters.lightAngleB + 8 * steps);
             renderPathFrame(steps, true);
             present3DAndWait();
         }
         pollMusic();
-    } while (!musicReached(16, 55));
+    } while (!musicReached({16, 55}));
 }
 
-// The spinning object in front of a fixed viewer, fading in from black.
+// Mesh 3 spinning in front of a fixed viewer, fading in from black.
 void spinningObject()
 {
     fadeSetup(blackPalette(), texturePalette(3));
     screenState.fadeSteps = 63;
     loadMesh(3);
-    sceneParameters().lightAngleA = 0;
-    sceneParameters().lightAngleB = 0;
-    sceneParameters().objectAngleA = 0;
-    sceneParameters().objectAngleB = 256;
+    sceneParameters.lightAngleA = 0;
+    sceneParameters.lightAngleB = 0;
+    sceneParameters.objectAngleA = 0;
+    sceneParameters.objectAngleB = 256;
     loadColourTable(3);
     resetFrameSteps();
     do {
         const uint32_t steps = stepsSince(14);
         if (steps > 0) {
             renderObjectFrame(steps);
-            sceneParameters().lightAngleA += 6; // once per drawn frame, whatever the steps
+            sceneParameters.lightAngleA = uint16_t(sceneParameters.lightAngleA + 6); // per frame drawn
             fadeStep1();
             present3DAndWait();
         }
         pollMusic();
-    } while (!musicReached(19, 0));
+    } while (!musicReached({19, 0}));
 }
 
-// Path B again through the fourth mesh; at least one step on every pass.
+// Path B again, through mesh 4; it draws on every pass and moves at least one step each time.
 void fourthFlight()
 {
     setPalette6(texturePalette(2));
     loadColourTable(2);
-    sceneParameters().objectAngleA = 0;
-    sceneParameters().objectAngleB = 0;
-    sceneParameters().lightAngleA = 0;
-    sceneParameters().lightAngleB = 0;
+    sceneParameters.objectAngleA = 0;
+    sceneParameters.objectAngleB = 0;
+    sceneParameters.lightAngleA = 0;
+    sceneParameters.lightAngleB = 0;
     loadMesh(4);
-    selectCameraPath(CameraPathB);
+    selectCameraPath(sceneCameraPathB);
     screenState.stepLast = runTimeMs();
     do {
-        uint32_t steps = stepsSince(14);
-        if (steps == 0)
-            steps = 1;
-        for (uint32_t i = 0; i < steps; ++i) {
-            sceneParameters().lightAngleA += 6;
-            sceneParameters().lightAngleB += 2;
-        }
+        const uint32_t steps = std::max(stepsSince(14), 1u);
+        sceneParameters.lightAngleA = uint16_t(sceneParameters.lightAngleA + 6 * steps);
+        sceneParameters.lightAngleB = uint16_t(sceneParameters.lightAngleB + 2 * steps);
         renderPathFrame(steps, true);
         present3DAndWait();
         pollMusic();
-    } while (!musicReached(23, 0));
+    } while (!musicReached({23, 0}));
 }
 
 void closingPicture()
 {
     blackTwice(false);
-    const uint8_t* picture = assetStore + assetPictures[assetClosingPicture].offset;
     fadeSetup(blackPalette(), assetStore + assetClosingPaletteOffset);
-    fadeStep1(); // with whatever steps the previous fade left: nothing once it has finished
-    std::memcpy(backBuffer, picture, kVgaPixelBytes);
+    fadeStep1(); // with whatever steps the last fade left: nothing once it has finished
+    std::memcpy(backBuffer, assetStore + assetPictures[assetClosingPicture].offset, kVgaPixelBytes);
     screenState.fadeSteps = 63;
-    for (int i = 0; i < 63; ++i) {
+    for (int step = 0; step < 63; ++step) {
         fadeStep1();
         showBackBuffer();
         idleSlice();
@@ -244,73 +208,76 @@ void closingPicture()
 
 } // namespace
 
+void startProductionRun()
+{
+    if (!snapshotOrRestore(assetStore, assetStoreSize, 0) ||
+        !snapshotOrRestore(&engineParameterBlock, engineParameterBlockSize, 1) ||
+        !snapshotOrRestore(&engineScratch, engineScratchSize, 2) ||
+        !snapshotOrRestore(&engineWorkBuffers, engineWorkBuffersSize, 3))
+        failRunStart();
+
+    beginFramePacing(); // the meter reset, nothing paused, the first frame due now
+    beginMusicPolling();
+    screenState.stepLast = 0;
+    screenState.framesElapsed = 0;
+    resetVgaFrame();    // every colour entry and DAC register black
+
+    std::memset(vgaFrame.pixels, 0, kVgaPixelBytes);
+    clearAndShowTwice();
+
+    sequenceState.animationFrame = 0;
+    clearBallBuffers();
+    loadBallObject();
+    adjustPalettesForRun();
+
+    holdMs(1400); // the black lead-in
+    if (!playbackStart())
+        failRunStart();
+}
+
+void playStage(uint32_t stage)
+{
+    switch (stage) {
+    case 1: animationWindowFrom(1, {{0, 2}, {0, 3}, {8, 14, 20, 26, 31}}); break;
+    case 2: titleSequence(titleSequencePictures[0], titleCues(1), TitlePolling::plain); break;
+    case 5: titleSequence(titleSequencePictures[1], titleCues(2), TitlePolling::extraRowPoll); break;
+    case 8: titleSequence(titleSequencePictures[2], titleCues(3), TitlePolling::plain); break;
+    case 11: titleSequence(titleSequencePictures[3], titleCues(4), TitlePolling::plain); break;
+    case 3: case 6: case 9: case 12: clearAndShow(); break;
+    case 4: animationWindowFrom(35, windowCues(1)); break;
+    case 7: animationWindowFrom(80, windowCues(2)); break;
+    case 10: animationWindowFrom(119, windowCues(3)); break;
+    case 13: animationWindowFrom(162, {{4, 34}, {4, 35}, {40, 46, 52, 52, 52}}); break;
+    case 14: animationPlaying({4, 54}); break;
+    case 15: setPalette6(assetStore + assetAnimationPaletteOffset); break;
+    case 16: strobe(57); break;
+    case 17: animationPlaying({5, 59}); break;
+    case 18: strobe(62); break;
+    case 19: animationPlaying({6, 59}); break;
+    case 20: strobe(62); break;
+    case 21: clearBackBuffer(); presentAndWait(); waitRetrace(); break;
+    case 22: firstFlight(); break;
+    case 23: blackTwice(false); break;
+    case 24: ballCloud(); break;
+    case 25: flash(); break;
+    case 26: setPalette6(assetStore + assetCreditPaletteOffset); creditCards(); break;
+    case 27: blackTwice(false); break;
+    case 28: secondFlight(); break;
+    case 29: blackTwice(true); break;
+    case 30: spinningObject(); break;
+    case 31: blackTwice(true); break;
+    case 32: fourthFlight(); break;
+    case 33: closingPicture(); break;
+    case 34: playbackStop(); break;
+    }
+}
+
 void playProduction()
 {
-    startRun();
-
-    static const uint8_t openingBeats[5] = {8, 14, 20, 26, 31};
-    static const uint8_t closingBeats[5] = {40, 46, 52, 58, 63};
-    static const uint8_t lastWindowBeats[5] = {40, 46, 52, 52, 52};
-    static const uint32_t titlePictures[4][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {8, 9, 10, 11}, {12, 13, 14, 15}};
-    static const uint32_t windowFrames[4] = {35, 80, 119, 162};
-
-    beginStage(1);
-    setAnimationFrame(1);
-    animationWindow({0, 2}, {0, 3}, openingBeats);
-    for (uint32_t sequence = 0; sequence < 4; ++sequence) {
-        const uint32_t order = sequence + 1;
-        beginStage(2 + sequence * 3);
-        titleSequence(titlePictures[sequence], {order, 2}, {order, 3}, openingBeats);
-        beginStage(3 + sequence * 3);
-        clearAndShow();
-        beginStage(4 + sequence * 3);
-        setAnimationFrame(windowFrames[sequence]);
-        animationWindow({order, 34}, {order, 35}, sequence < 3 ? closingBeats : lastWindowBeats);
+    startProductionRun();
+    for (uint32_t stage = 1; stage <= productionStageCount; ++stage) {
+        if (stageStarted)
+            stageStarted(stage);
+        playStage(stage);
     }
-    beginStage(14);
-    animationPlaying(4, 54);
-    beginStage(15);
-    setPalette6(assetStore + assetAnimationPaletteOffset);
-    beginStage(16);
-    strobe(57);
-    beginStage(17);
-    animationPlaying(5, 59);
-    beginStage(18);
-    strobe(62);
-    beginStage(19);
-    animationPlaying(6, 59);
-    beginStage(20);
-    strobe(62);
-
-    beginStage(21);
-    clearBackBuffer();
-    presentAndWait();
-    waitRetrace();
-    beginStage(22);
-    firstFlight();
-    beginStage(23);
-    blackTwice(false);
-    beginStage(24);
-    ballCloud();
-    beginStage(25);
-    flash();
-    beginStage(26);
-    setPalette6(assetStore + assetCreditPaletteOffset);
-    creditCards();
-    beginStage(27);
-    blackTwice(false);
-    beginStage(28);
-    secondFlight();
-    beginStage(29);
-    blackTwice(true);
-    beginStage(30);
-    spinningObject();
-    beginStage(31);
-    blackTwice(true);
-    beginStage(32);
-    fourthFlight();
-    beginStage(33);
-    closingPicture();
-    beginStage(34);
-    playbackStop();
 }

@@ -15,10 +15,17 @@
 
 #include <cstdint>
 
-constexpr uint32_t kProductionStages = 34;
+constexpr uint32_t productionStageCount = 34;
 
 // Told the number (1 to 34) of each stage as it begins; null in the player. The preview tool
 // uses it to log where each stage starts.
 extern void (*stageStarted)(uint32_t stage);
 
 void playProduction();
+
+// The run's start: state restored, frame black, assets prepared, the black lead-in, the music
+// started. Part of playProduction(); on its own for tools that play single stages.
+void startProductionRun();
+
+// One stage of the timeline (1 to 34), as playProduction() plays it.
+void playStage(uint32_t stage);
