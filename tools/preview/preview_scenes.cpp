@@ -2,6 +2,7 @@
 #include "tools/preview/preview_scenes.h"
 
 const PreviewScene previewScenes[] = {
+    {"production", "the whole production, with the frame and song position where each stage begins", playWholeProduction, 700},
     {"palettes", "every palette of the content as 16 x 16 swatches, one frame each", playPalettes, 1},
     {"flight1", "the first 3D scene: through the knotted stone tunnel, fading out", playFlight1, 70},
     {"flight2", "the second 3D scene: the fast flight down the riveted duct", playFlight2, 70},

@@ -36,3 +36,6 @@ void playOpening4();
 void playStrobe();
 void playCreditCards();
 void playClosingPicture();
+
+// scene_production.cpp
+void playWholeProduction();

@@ -1,0 +1,33 @@
+// scene_production.cpp -- the whole production from its first black frame, with the stage log:
+// where each of the 34 stages begins, in frames and seconds of the run and in the song.
+#include "tools/preview/preview_scenes.h"
+
+#include "audio/soundtrack/soundtrack.h"
+#include "demo/timeline/production.h"
+#include "tools/preview/offline_engine.h"
+
+#include <cstdio>
+
+namespace {
+
+void printStageStart(uint32_t stage)
+{
+    const uint32_t frame = offlineFramesHandedOff();
+    const uint32_t sync = musicSyncValue();
+    std::printf("stage %2u  frame %6u  %7.2f s  order %2u row %2u\n", stage, frame, frame / 70.0, sync & 0xFFFF,
+                sync >> 24);
+}
+
+// The log stays on for this scene only, however the run ends.
+struct StageLogging {
+    StageLogging() { stageStarted = printStageStart; }
+    ~StageLogging() { stageStarted = nullptr; }
+};
+
+} // namespace
+
+void playWholeProduction()
+{
+    StageLogging logging;
+    playProduction();
+}
