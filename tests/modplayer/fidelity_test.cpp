@@ -264,4 +264,20 @@ TEST(Fidelity, PatternDelayRepeatsFirstTickEffectsAsLibopenmpt) {
     }
 }
 
+// Protracker's slides stop at B-3 (period 113); the trackers that wrote multi-channel MODs let
+// them go on. Key 70 is period 127: the slide of one period a tick passes 113 in row 3.
+TEST(Fidelity, ModSlidesStopAtProtrackerLimitsOnlyInFourChannelFiles) {
+    for (int channels : {4, 6}) {
+        ModuleDescription song = oneChannelSong(channels);
+        for (int row = 0; row < 8; ++row) song.patterns[0].at(row, 0) = {uint8_t(row == 0 ? 70 : 0), uint8_t(row == 0 ? 1 : 0), 0, 0x1, 0x01};
+        std::vector<uint8_t> bytes = buildMod(song);
+        Stereo ours = renderOurs(bytes, 8 * rowFrames), theirs = renderOpenmpt(bytes, 8 * rowFrames);
+        for (int row : {3, 7}) {
+            const size_t from = size_t(row) * rowFrames + 4 * 882, to = from + 2 * 882;
+            double mine = frequency(ours.left, from, to), reference = frequency(theirs.left, from, to);
+            EXPECT_NEAR(mine, reference, reference * 0.005) << channels << " channels, row " << row;
+        }
+    }
+}
+
 }  // namespace
