@@ -24,14 +24,14 @@ struct Stereo {
     std::vector<double> left, right;  // 16-bit scale
 };
 
-Stereo renderOurs(const std::vector<uint8_t>& bytes, size_t frames, bool hardStereo = true) {
+Stereo renderOurs(const std::vector<uint8_t>& bytes, size_t frames) {
     Stereo out;
     ModulePlayer* player = modulePlayerCreate();
     char errorText[modulePlayerErrorTextSize];
     EXPECT_EQ(modulePlayerLoad(player, bytes.data(), uint32_t(bytes.size()), errorText), ModulePlayerResult::ok) << errorText;
     // The references' own default panning: Amiga hard left and right, S3M's 3 and 13 of 0..15.
     uint8_t* panning = modulePlayerChannelPanning(player);
-    for (int c = 0; hardStereo && panning && c < modulePlayerChannelCount(player); ++c) {
+    for (int c = 0; panning && c < modulePlayerChannelCount(player); ++c) {
         if (panning[c] == 51 || panning[c] == 204) panning[c] = panning[c] < 128 ? 0 : 255;
     }
     EXPECT_EQ(modulePlayerStart(player, rate, true), ModulePlayerResult::ok);
