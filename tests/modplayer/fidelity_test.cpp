@@ -217,7 +217,9 @@ TEST(Fidelity, NoteAfterAnEndedOneShotStartsFromSilence) {
         double attack = peakOf(ours.left, start, start + 64), note = peakOf(ours.left, start + 64, start + 882);
         EXPECT_LE(attack, note + 1) << "volume " << volume;
         EXPECT_LE(peakOf(xmp.left, start, start + 64), peakOf(xmp.left, start + 64, start + 882) + 1) << "volume " << volume;
-        if (volume == 0) EXPECT_EQ(attack, 0);
+        if (volume == 0) {
+            EXPECT_EQ(attack, 0);
+        }
     }
 }
 
