@@ -9,26 +9,12 @@
 
 #include <cstdint>
 
-constexpr int kSetupRunDemo = 1;
-
-// Display modes and full screen: the program stays in a window.
-void enumerateDisplayModes(uint32_t minimumWidth, uint32_t minimumHeight);
-void toggleFullscreen();
-void restoreDisplayMode();
-extern uint32_t fullscreenActive;
-extern uint32_t fullscreenLocked;
-
-// The setup dialog: starts the demo as /nogui does.
-int runSetupDialog();
-
 // The performance overlay: nothing is drawn over the picture and no statistics are kept.
 void drawOverlay(HDC surfaceDc, int32_t width, int32_t height, bool paused);
 void countPresentedFrame(bool paused);
 void deleteOverlayFont();
-
-// The options menu: there is no menu resource yet.
-void refreshMenuStates();
-void showOptionsMenu(LPARAM screenPoint);
+extern uint32_t overlayVisible;
+void toggleOverlay();
 
 // The cursor auto-hide: the cursor always shows.
 void startCursorAutoHide(HWND window);

@@ -1,6 +1,7 @@
 // window_win.cpp -- the main window's procedure: which subsystem handles each message.
 #include "app/commands_win.h"
 #include "app/host_win.h"
+#include "app/options_menu_win.h"
 #include "render/crt/crt_preparation.h"
 #include "app/pending_steps_win.h"
 #include "audio/output/audio_output.h"
