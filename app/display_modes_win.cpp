@@ -102,8 +102,10 @@ void toggleFullscreen()
         hostState.fullscreenActive = 1;
         const DEVMODEA& devMode = displayState.fullscreenDevMode;
         SetWindowLongA(window, GWL_STYLE, LONG(WS_POPUP | WS_VISIBLE));
+        // At start-up the window has not been shown yet: the visible style alone leaves it
+        // unmapped under Wine, and the later ShowWindow then changes nothing, so it is shown here.
         SetWindowPos(window, HWND_TOP, devMode.dmPosition.x, devMode.dmPosition.y, int(devMode.dmPelsWidth),
-                     int(devMode.dmPelsHeight), SWP_FRAMECHANGED);
+                     int(devMode.dmPelsHeight), SWP_FRAMECHANGED | SWP_SHOWWINDOW);
         return;
     }
     restoreDisplayMode();

@@ -161,6 +161,8 @@ class WineSession:
         """Starts exe (or goes on with process) through the setup dialog, in a window: unticks
         "Fullscreen" and the named check boxes, then "Run demo". Returns the process and the
         main window."""
+        # Windows of the same caption that were already there (a box, an earlier run) are not it.
+        earlier = set(self.xdotool("search", "--onlyvisible", "--name", "^Carbon Lantern", check=False).split())
         process = process or self.start(exe, *args)
         dialog = self.find_setup_dialog(process)
         for name in ("Fullscreen", *untick):
@@ -169,7 +171,7 @@ class WineSession:
         deadline = time.monotonic() + 20
         while not self.window_gone(dialog) and time.monotonic() < deadline:
             time.sleep(0.1)
-        return process, self.find_window(MAIN_CAPTION, process=process)
+        return process, self.find_window(MAIN_CAPTION, process=process, excluding=earlier)
 
     # ----- windows, keys and pictures -----
 

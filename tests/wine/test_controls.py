@@ -120,19 +120,21 @@ def test_run_demo_uses_the_choices_and_s_d_a_size_the_window(wine):
 
 def test_a_held_key_acts_once(wine):
     process, window = wine.start_windowed(wine.folder_with_fenn() / "Fenn.exe")
+    wine.key(window, "p")  # the run lasts while paused
     assert wine.client_size(window) == (320, 240)
     wine.xdotool("windowfocus", "--sync", window)
-    subprocess.run(["xset", "r", "rate", "250", "30"], env=wine.env, check=True)
-    try:
-        wine.xdotool("keydown", "a")
-        sizes = []
-        for _ in range(12):  # about 25 auto-repeats while these are taken
-            time.sleep(0.1)
-            sizes.append(wine.client_size(window))
-        wine.xdotool("keyup", "a")
-    finally:
-        subprocess.run(["xset", "r", "rate", "660", "25"], env=wine.env, check=True)
-    assert set(sizes[3:]) == {(320, 200)}, sizes
+    # Xvfb repeats a held key after 660 ms, 25 times a second.
+    wine.xdotool("keydown", "a")
+    sizes = []
+    for _ in range(30):
+        time.sleep(0.1)
+        sizes.append(wine.client_size(window))
+    wine.xdotool("keyup", "a")
+    # One change, and never back while some fifty repeats arrive.
+    changed = sizes.index((320, 200)) if (320, 200) in sizes else len(sizes)
+    assert changed < 20 and set(sizes[changed:]) == {(320, 200)}, sizes
+    time.sleep(0.5)
+    assert wine.client_size(window) == (320, 200)
     wine.key(window, "Escape")
     assert process.wait(timeout=15) == 0
 
@@ -150,8 +152,9 @@ def screenshot_when(wine, window, path, condition, timeout=60):
 def test_space_turns_the_crt_chain_off_and_on(wine):
     process, window = wine.start_windowed(wine.folder_with_fenn() / "Fenn.exe")
     wine.key(window, "p")  # one frame for all three pictures
-    curved = lambda p: max(p[1][1]) < 40  # the curved screen leaves the corner black
-    plain = lambda p: p[1][1] == WHITE    # without the chain the white frame reaches it
+    wine.key(window, "d")  # large enough for the curvature to show
+    curved = lambda p: len(p) == 480 and max(p[3][3]) < 40  # the curved screen leaves the corner black
+    plain = lambda p: len(p) == 480 and p[3][3] == WHITE    # without the chain the white frame reaches it
     assert curved(screenshot_when(wine, window, wine.work / "space-1.png", curved))
     wine.key(window, "space")
     assert plain(screenshot_when(wine, window, wine.work / "space-2.png", plain))
@@ -190,23 +193,28 @@ def open_menu(wine, window, path):
 
 def test_the_options_menu_shows_the_state_and_runs_the_chosen_item(wine):
     process, window = wine.start_windowed(wine.folder_with_fenn() / "Fenn.exe")
+    wine.key(window, "p")  # the run lasts while paused
+    time.sleep(1.0)
     ARTIFACTS.mkdir(exist_ok=True)
     menu, pixels = open_menu(wine, window, ARTIFACTS / "options-menu.png")
-    # Single size, Aspect ratio 4:3 and the six effects that are on by default; not
-    # Phosphor persistence, Mute, Performance, Pause or Always on top.
+    # Single size, Aspect ratio 4:3, the six effects that are on by default and Pause; not
+    # Phosphor persistence, Mute, Performance or Always on top.
     first = check_mark_rows(pixels)
-    assert len(first) == 9, first
-    wine.key(menu, "Escape")
-    time.sleep(0.5)
+    assert len(first) == 10, first
+    # While the popup is open it reads the keys of its owner.
+    wine.key(window, "Escape")
+    time.sleep(1.0)
+    assert wine.window_gone(menu) and process.running()
 
     wine.key(window, "l")  # Scanlines off
-    wine.key(window, "p")  # Pause on
-    menu, pixels = open_menu(wine, window, ARTIFACTS / "options-menu-2.png")
+    time.sleep(0.5)
+    menu, pixels = open_menu(wine, window, ARTIFACTS / "options-menu-scanlines-off.png")
     second = check_mark_rows(pixels)
-    assert len(second) == 9, second
-    assert second[:4] == first[:4] and second[4] != first[4], "the Scanlines mark went, a later one came"
+    # The third mark, Scanlines, went; the others stay where they were.
+    assert second == first[:2] + first[3:], (first, second)
     # The second item, Double size, chosen with the keyboard.
-    wine.xdotool("key", "--window", menu, "Down", "Down", "Return")
+    wine.xdotool("windowfocus", "--sync", window)
+    wine.xdotool("key", "Down", "Down", "Return")
     deadline = time.monotonic() + 5
     while wine.client_size(window) != (640, 480) and time.monotonic() < deadline:
         time.sleep(0.1)
@@ -232,23 +240,44 @@ def test_f_enters_full_screen_in_the_current_mode_and_leaves_it(wine):
     assert process.wait(timeout=15) == 0
 
 
-def frame_edges(pixels):
-    """Left, right, top and bottom of the white frame along the middle row and column."""
-    height, width = len(pixels), len(pixels[0])
-    row = [x for x in range(width) if pixels[height // 2][x] == WHITE]
-    column = [y for y in range(height) if pixels[y][width // 2] == WHITE]
-    return (row[0], row[-1], column[0], column[-1]) if row and column else None
+def frame_edges(wine, path):
+    """Left, right, top and bottom of the white frame along the screen's middle row and column."""
+    wine.screenshot(path)
+    row, column = path.with_suffix(".row.png"), path.with_suffix(".column.png")
+    subprocess.run(["convert", str(path), "-crop", "1280x1+0+512", "+repage", str(row)], check=True, timeout=30)
+    subprocess.run(["convert", str(path), "-crop", "1x1024+640+0", "+repage", str(column)], check=True, timeout=30)
+    across = [x for x, p in enumerate(wine.pixels(row)[0]) if p == WHITE]
+    down = [y for y, line in enumerate(wine.pixels(column)) if line[0] == WHITE]
+    return (across[0], across[-1], down[0], down[-1]) if across and down else None
+
+
+def edges_when(wine, wanted, timeout=30):
+    deadline = time.monotonic() + timeout
+    while True:
+        edges = frame_edges(wine, wine.work / "full-screen.png")
+        if edges == wanted or time.monotonic() > deadline:
+            return edges
+        time.sleep(0.2)
 
 
 def test_nogui_full_screen_either_works_or_says_why_and_stays_usable(wine):
     folder = wine.folder_with_fenn()
     (folder / "Fenn.ini").write_bytes(PLAIN_PICTURE_INI)
     process = wine.start(folder / "Fenn.exe", "/nogui")
-    window = wine.find_window(MAIN_CAPTION, process=process)
-    if wine.client_size(window) not in ((1280, 1024), (320, 240)):  # the refusal box came first
+    # Either the window comes up covering the screen, or the refusal box comes before it.
+    window, size = None, None
+    deadline = time.monotonic() + 30
+    while size not in ((1280, 1024), "box") and time.monotonic() < deadline:
+        for found in wine.xdotool("search", "--onlyvisible", "--name", "^Carbon Lantern", check=False).split():
+            found_size = wine.client_size(found, check=False)
+            if found_size == (1280, 1024) or (found_size and found_size[1] < 200):
+                window, size = found, (found_size if found_size == (1280, 1024) else "box")
+        time.sleep(0.2)
+    assert window, "neither full screen nor the refusal box"
+    if size == "box":
         wine.xdotool("windowfocus", "--sync", window)
         wine.xdotool("key", "--window", window, "Return")
-        window = wine.find_window(MAIN_CAPTION, process=process)
+        window = wine.find_window(MAIN_CAPTION, process=process, excluding=(window,))
         assert wine.client_size(window) == (320, 240), "refused: the window keeps its frame"
         wine.key(window, "d")
         time.sleep(0.5)
@@ -258,22 +287,22 @@ def test_nogui_full_screen_either_works_or_says_why_and_stays_usable(wine):
         return
 
     assert wine.client_size(window) == (1280, 1024) and wine.window_origin(window) == (0, 0)
-    wine.key(window, "p")
     # Stretched to fit at 4:3: 1280 x 960, centred.
-    shot = lambda name: wine.pixels(wine.screenshot(wine.work / name, window))
-    stretched = screenshot_when(wine, window, wine.work / "fs-1.png", lambda p: frame_edges(p) == (0, 1279, 32, 991))
-    assert frame_edges(stretched) == (0, 1279, 32, 991)
+    assert edges_when(wine, (0, 1279, 32, 991)) == (0, 1279, 32, 991)
+    wine.key(window, "p")
     wine.key(window, "KP_Multiply")  # whole multiples instead: 320 x 240 to start with
-    wanted = (480, 799, 392, 631)
-    assert frame_edges(screenshot_when(wine, window, wine.work / "fs-2.png", lambda p: frame_edges(p) == wanted)) == wanted
-    for _ in range(8):
+    assert edges_when(wine, (480, 799, 392, 631)) == (480, 799, 392, 631)
+    for _ in range(6):
         wine.key(window, "Prior")  # 1280 / 320: four times across at most
     wine.key(window, "Home")
-    wanted = (0, 1279, 272, 751)
-    zoomed = screenshot_when(wine, window, wine.work / "fs-3.png", lambda p: frame_edges(p) == wanted)
+    assert edges_when(wine, (0, 1279, 272, 751)) == (0, 1279, 272, 751)
     ARTIFACTS.mkdir(exist_ok=True)
     wine.screenshot(ARTIFACTS / "fullscreen-zoom-4x2.png", window)
-    assert frame_edges(zoomed) == wanted
+    for _ in range(6):
+        wine.key(window, "Next")
+    wine.key(window, "End")
+    wine.key(window, "End")
+    assert edges_when(wine, (480, 799, 392, 631)) == (480, 799, 392, 631), "never below 1"
     # Locked: F, S and D change nothing.
     for key in ("f", "s", "d"):
         wine.key(window, key)
