@@ -5,6 +5,7 @@
 #include "app/host_win.h"
 #include "app/options_menu_win.h"
 #include "app/pending_steps_win.h"
+#include "app/volume.h"
 #include "audio/output/audio_output.h"
 #include "demo/frame/demo_control.h"
 #include "render/crt/crt_preparation.h"
@@ -13,7 +14,6 @@
 namespace {
 
 constexpr LPARAM kKeyWasDown = LPARAM(1) << 30; // bit 30: the key was already down (auto-repeat)
-constexpr uint32_t kVolumeStepPercent = 5;
 
 void toggle(uint32_t& value)
 {
@@ -83,7 +83,7 @@ WORD commandOfKey(WPARAM key)
 
 void applyVolume()
 {
-    setOutputVolume(hostState.muted ? 0 : hostState.volumePercent);
+    setOutputVolume(outputVolumePercent(hostState.muted, hostState.volumePercent));
 }
 
 void runCommand(WORD id)
@@ -106,13 +106,8 @@ void runCommand(WORD id)
         applyVolume();
         break;
     case CMD_VOLUME_UP:
-        hostState.volumePercent = hostState.volumePercent + kVolumeStepPercent > 100
-                                      ? 100 : hostState.volumePercent + kVolumeStepPercent;
-        applyVolume();
-        break;
     case CMD_VOLUME_DOWN:
-        hostState.volumePercent = hostState.volumePercent < kVolumeStepPercent
-                                      ? 0 : hostState.volumePercent - kVolumeStepPercent;
+        hostState.volumePercent = stepVolume(hostState.volumePercent, id == CMD_VOLUME_UP);
         applyVolume();
         break;
     case CMD_OVERLAY: toggleOverlay(); break;

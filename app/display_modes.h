@@ -13,6 +13,7 @@ struct DisplayMode {
     uint32_t bitsPerPixel;
     uint32_t refreshHz;     // 0 or 1 where the driver does not say
 };
+static_assert(sizeof(DisplayMode) == 16, "four words, as the driver reports them");
 
 constexpr uint32_t kMaxDisplayModes = 512;
 constexpr uint32_t kMaxModeSide = 4096;

@@ -42,26 +42,21 @@ struct CheckBinding {
     uint32_t* setting;
 };
 
-const CheckBinding* checkBindings(size_t* count)
-{
-    static const CheckBinding bindings[] = {
-        {IDC_FULLSCREEN, &hostState.fullscreenAtStart},
-        {IDC_MUSIC, &crtSettings.Music},
-        {IDC_LOOP, &hostState.loopDemo},
-        {IDC_STRETCH, &hostState.stretchToFit},
-        {IDC_ASPECT, &hostState.aspectRatio4x3},
-        {IDC_SCANLINES, &crtSettings.Scanlines},
-        {IDC_DISTORTION, &crtSettings.Distortion},
-        {IDC_GLOW, &crtSettings.Glow},
-        {IDC_RGB_MASK, &crtSettings.RGBMask},
-        {IDC_PERSISTENCE, &crtSettings.Persistence},
-        {IDC_CHROMATIC, &crtSettings.ChromaticSeparation},
-        {IDC_BLEEDING, &crtSettings.ColorBleeding},
-        {IDC_BLOOM, &crtSettings.Bloom},
-    };
-    *count = sizeof bindings / sizeof bindings[0];
-    return bindings;
-}
+const CheckBinding kCheckBindings[] = {
+    {IDC_FULLSCREEN, &hostState.fullscreenAtStart},
+    {IDC_MUSIC, &crtSettings.Music},
+    {IDC_LOOP, &hostState.loopDemo},
+    {IDC_STRETCH, &hostState.stretchToFit},
+    {IDC_ASPECT, &hostState.aspectRatio4x3},
+    {IDC_SCANLINES, &crtSettings.Scanlines},
+    {IDC_DISTORTION, &crtSettings.Distortion},
+    {IDC_GLOW, &crtSettings.Glow},
+    {IDC_RGB_MASK, &crtSettings.RGBMask},
+    {IDC_PERSISTENCE, &crtSettings.Persistence},
+    {IDC_CHROMATIC, &crtSettings.ChromaticSeparation},
+    {IDC_BLEEDING, &crtSettings.ColorBleeding},
+    {IDC_BLOOM, &crtSettings.Bloom},
+};
 
 HWND control(int id)
 {
@@ -194,10 +189,8 @@ void initialiseDialog(HWND dialog)
     EnableWindow(control(IDC_WEB), setupDialog.webAddress != nullptr);
     setTick(IDC_VSYNC, crtSettings.VSync);
     refreshVrrStatus();
-    size_t count;
-    const CheckBinding* bindings = checkBindings(&count);
-    for (size_t i = 0; i < count; ++i)
-        setTick(bindings[i].control, *bindings[i].setting);
+    for (const CheckBinding& binding : kCheckBindings)
+        setTick(binding.control, *binding.setting);
     fillChoiceList(IDC_RESOLUTION, ResolutionChoices);
     fillDepthList();
     updateFullscreenControls();
@@ -211,10 +204,8 @@ void runDemo(HWND dialog)
         return; // the probe has said why; the user may still exit
     crtSettings.VSync = ticked(IDC_VSYNC);
     crtSettings.VRR = ticked(IDC_VRR) && setupDialog.vrrAvailable;
-    size_t count;
-    const CheckBinding* bindings = checkBindings(&count);
-    for (size_t i = 0; i < count; ++i)
-        *bindings[i].setting = ticked(bindings[i].control);
+    for (const CheckBinding& binding : kCheckBindings)
+        *binding.setting = ticked(binding.control);
     displayState.modes.selectedMode.refreshHz = uint32_t(selectedItemData(IDC_REFRESH));
     EndDialog(dialog, SetupRunDemo);
 }

@@ -312,25 +312,39 @@ def test_nogui_full_screen_either_works_or_says_why_and_stays_usable(wine):
     assert process.wait(timeout=15) == 0
 
 
+def desktop_size(wine, process):
+    for found in wine.xdotool("search", "--onlyvisible", "--name", " - Wine desktop$", check=False).split():
+        return wine.client_size(found, check=False)
+    return None
+
+
 def test_in_a_virtual_desktop_run_demo_switches_to_the_chosen_mode_and_escape_restores_it(wine):
-    # A Wine virtual desktop of 1024 x 768 offers many sizes; the lists open on its current
-    # mode, and the entry after it is the first size of the driver's own list.
+    # A Wine virtual desktop of 1024 x 768 offers fourteen sizes where plain Xvfb has one. The
+    # lists open on its current mode; the next resolution is the first of the driver's list.
     process, dialog = open_setup(wine, desktop="1024x768", ini=PLAIN_PICTURE_INI)
+    assert desktop_size(wine, process) == (1024, 768)
+    # Clicks land elsewhere in a virtual desktop; the keyboard reaches the resolution list
+    # past "Run demo", "Exit" and "Info" ("Web" is greyed).
+    wine.xdotool("windowfocus", "--sync", dialog)
+    wine.xdotool("key", "Tab", "Tab", "Tab", "Down")
+    time.sleep(0.5)
     ARTIFACTS.mkdir(exist_ok=True)
-    wine.screenshot(ARTIFACTS / "setup-dialog-virtual-desktop.png")
-    wine.click_setup_control(dialog, "resolution")
-    time.sleep(0.5)
-    wine.screenshot(ARTIFACTS / "setup-resolutions-virtual-desktop.png")
-    wine.xdotool("key", "Down", "Return")
-    time.sleep(0.5)
-    wine.screenshot(ARTIFACTS / "setup-chosen-virtual-desktop.png")
-    wine.click_setup_control(dialog, "Run demo")
-    window = wine.find_window(MAIN_CAPTION, process=process)
-    deadline = time.monotonic() + 10
-    while wine.client_size(window) in (None, (320, 240)) and time.monotonic() < deadline:
+    wine.screenshot(ARTIFACTS / "setup-virtual-desktop-320x200-chosen.png")
+    wine.xdotool("key", "Return")
+    deadline = time.monotonic() + 20
+    while desktop_size(wine, process) != (320, 200) and time.monotonic() < deadline:
         time.sleep(0.2)
-    size = wine.client_size(window)
-    wine.screenshot(ARTIFACTS / "fullscreen-virtual-desktop.png")
-    assert size != (1024, 768) and size[0] >= 320 and size[1] >= 200, size
+    assert desktop_size(wine, process) == (320, 200), "the display runs in the chosen mode"
+    window = wine.find_window(MAIN_CAPTION, process=process, excluding=(dialog,))
+    assert wine.client_size(window) == (320, 200), "the window covers it"
+    wine.screenshot(ARTIFACTS / "full-screen-virtual-desktop-320x200.png")
     wine.key(window, "Escape")
-    process.wait(timeout=30)
+    deadline = time.monotonic() + 20
+    while not wine.window_gone(window) and time.monotonic() < deadline:
+        time.sleep(0.2)
+    assert wine.window_gone(window)
+    deadline = time.monotonic() + 10
+    while desktop_size(wine, process) not in (None, (1024, 768)) and time.monotonic() < deadline:
+        time.sleep(0.2)
+    assert desktop_size(wine, process) in (None, (1024, 768)), "the mode is restored at the end"
+    process.kill()  # the virtual desktop stays open after its program
