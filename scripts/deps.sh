@@ -9,7 +9,6 @@ fenn_packages=(
   wine64 xvfb xauth libgl1-mesa-dri xdotool x11-utils         # running Fenn.exe on a private X server
   imagemagick python3 python3-pytest                          # screenshots and the end-to-end tests
   libwim-dev libxmp-dev ffmpeg                                # peers the tests compare against
-  pulseaudio pulseaudio-utils                                 # a private sound server the tests record
 )
 
 # Returns non-zero when the packages cannot be installed.

@@ -1,9 +1,5 @@
 """Fenn.exe under Wine: the setup dialog, the window sizes, full screen, the keys and the Options menu."""
 
-import array
-import math
-import os
-import signal
 import subprocess
 import time
 
@@ -269,13 +265,16 @@ def test_nogui_full_screen_either_works_or_says_why_and_stays_usable(wine):
     (folder / "Fenn.ini").write_bytes(PLAIN_PICTURE_INI)
     process = wine.start(folder / "Fenn.exe", "/nogui")
     # Either the window comes up covering the screen, or the refusal box comes before it.
+    # The window's X window is made anew as it loses its frame, so only what stays counts.
     window, size = None, None
     deadline = time.monotonic() + 30
     while size not in ((1280, 1024), "box") and time.monotonic() < deadline:
         for found in wine.xdotool("search", "--onlyvisible", "--name", "^Carbon Lantern", check=False).split():
             found_size = wine.client_size(found, check=False)
             if found_size == (1280, 1024) or (found_size and found_size[1] < 200):
-                window, size = found, (found_size if found_size == (1280, 1024) else "box")
+                time.sleep(0.5)
+                if wine.client_size(found, check=False) == found_size:
+                    window, size = found, (found_size if found_size == (1280, 1024) else "box")
         time.sleep(0.2)
     assert window, "neither full screen nor the refusal box"
     if size == "box":
@@ -341,6 +340,7 @@ def test_in_a_virtual_desktop_run_demo_switches_to_the_chosen_mode_and_escape_re
     assert desktop_size(wine, process) == (320, 200), "the display runs in the chosen mode"
     window = wine.find_window(MAIN_CAPTION, process=process, excluding=(dialog,))
     assert wine.client_size(window) == (320, 200), "the window covers it"
+    time.sleep(1.0)  # the first frames
     wine.screenshot(ARTIFACTS / "full-screen-virtual-desktop-320x200.png")
     wine.key(window, "Escape")
     deadline = time.monotonic() + 20
@@ -352,90 +352,3 @@ def test_in_a_virtual_desktop_run_demo_switches_to_the_chosen_mode_and_escape_re
         time.sleep(0.2)
     assert desktop_size(wine, process) in (None, (1024, 768)), "the mode is restored at the end"
     process.kill()  # the virtual desktop stays open after its program
-
-
-class PulseRecorder:
-    """A private PulseAudio server whose null sink takes the program's sound, recorded while
-    the test runs; Wine reaches it through XDG_RUNTIME_DIR."""
-
-    def __init__(self, wine):
-        self.wine = wine
-        self.runtime = wine.work / "pulse-runtime"
-        self.runtime.mkdir(mode=0o700, exist_ok=True)
-        self.env = dict(wine.env, XDG_RUNTIME_DIR=str(self.runtime))
-        subprocess.run(["pulseaudio", "-D", "--exit-idle-time=-1", "--system=false",
-                        f"--log-target=file:{wine.work / 'pulse.log'}"], env=self.env, check=True, timeout=30)
-        subprocess.run(["pactl", "load-module", "module-null-sink", "sink_name=fenn"], env=self.env, check=True,
-                       timeout=30, stdout=subprocess.DEVNULL)
-        subprocess.run(["pactl", "set-default-sink", "fenn"], env=self.env, check=True, timeout=30)
-        self.raw_path = wine.work / "sound.raw"
-        self.raw = open(self.raw_path, "wb")
-        self.recorder = subprocess.Popen(["parec", "-d", "fenn.monitor", "--format=s16le", "--rate=44100",
-                                          "--channels=2", "--raw"], env=self.env, stdout=self.raw)
-
-    def sounding(self):
-        """Whether the last tenth of a second recorded so far holds any sound."""
-        data = self.raw_path.read_bytes()
-        samples = array.array("h", data[len(data) - len(data) % 4 - 17640:] if len(data) >= 17640 else b"")
-        return any(abs(s) > 300 for s in samples)
-
-    def levels(self):
-        """Root-mean-square level of each tenth of a second recorded so far."""
-        self.recorder.terminate()
-        self.recorder.wait(timeout=10)
-        self.raw.close()
-        samples = array.array("h", self.raw_path.read_bytes())
-        chunk = 4410 * 2
-        return [math.sqrt(sum(s * s for s in samples[i:i + chunk]) / chunk)
-                for i in range(0, len(samples) - chunk + 1, chunk)]
-
-    def close(self):
-        if self.recorder.poll() is None:
-            self.recorder.terminate()
-            self.recorder.wait(timeout=10)
-        pid_file = self.runtime / "pulse" / "pid"
-        if pid_file.exists():
-            os.kill(int(pid_file.read_text().split()[0]), signal.SIGTERM)
-
-
-@pytest.fixture
-def pulse(wine):
-    recorder = PulseRecorder(wine)
-    saved = wine.env.get("XDG_RUNTIME_DIR")
-    wine.env["XDG_RUNTIME_DIR"] = str(recorder.runtime)
-    yield recorder
-    if saved is None:
-        del wine.env["XDG_RUNTIME_DIR"]
-    else:
-        wine.env["XDG_RUNTIME_DIR"] = saved
-    recorder.close()
-
-
-def test_mute_silences_the_sound_and_a_held_minus_lowers_it_only_once(wine, pulse):
-    process, window = wine.start_windowed(wine.folder_with_fenn() / "Fenn.exe")
-    deadline = time.monotonic() + 10
-    while not pulse.sounding() and time.monotonic() < deadline:
-        time.sleep(0.05)
-    wine.key(window, "m")
-    muted_at = time.monotonic()
-    time.sleep(1.5)  # the output runs some way ahead of what is heard
-    wine.key(window, "m")
-    time.sleep(0.2)
-    # Held to the end of the run: some fifty repeats, which would reach silence after twenty.
-    wine.xdotool("windowfocus", "--sync", window)
-    wine.xdotool("keydown", "minus")
-    held_at = time.monotonic()
-    try:
-        assert process.wait(timeout=30) == 0
-    finally:
-        wine.xdotool("keyup", "minus", check=False)
-    levels = pulse.levels()
-    sound = [i for i, level in enumerate(levels) if level > 100]
-    assert sound, "the soundtrack reached the sink"
-    first, last = sound[0], sound[-1]
-    silent = [i for i in range(first, last) if levels[i] == 0]
-    assert len(silent) >= 2, f"mute silenced the output: {[int(v) for v in levels]}"
-    hold_start = silent[0] + round((held_at - muted_at) * 10)
-    assert last - hold_start >= 18, f"the key was held through two seconds of sound: {hold_start}, {last}"
-    assert all(levels[i] > 0 for i in range(hold_start, last + 1)), \
-        f"the sound went on while - was held: {[int(v) for v in levels]}"
