@@ -242,6 +242,8 @@ def mean_step(pixels, along_rows):
 
 def crt_look(pixels):
     """True when the picture has curved corners, scanlines and the phosphor mask."""
+    if len(pixels) < 960 or len(pixels[0]) < 1280:
+        return False  # the window has not reached its new size yet
     curved = max(pixels[3][3]) < 40 and max(pixels[956][1276]) < 40
     return curved and mean_step(pixels, along_rows=True) > 4 and mean_step(pixels, along_rows=False) > 4
 
