@@ -58,8 +58,10 @@ class WineProcess:
 
 
 class WineSession:
-    def __init__(self, width=1280, height=1024):
-        self.prefix = BUILD_DIR / "wineprefix"
+    def __init__(self, width=1280, height=1024, prefix_name="wineprefix"):
+        # A virtual desktop's display modes stay with the prefix's wineserver and would be seen
+        # by the next session: such tests take a prefix of their own.
+        self.prefix = BUILD_DIR / prefix_name
         self.processes = []
         self.work = Path(tempfile.mkdtemp(prefix="fenn-wine-"))
         self.xvfb, self.display = self._start_xvfb(width, height)

@@ -5,7 +5,7 @@ import time
 
 import pytest
 
-from harness import BUILD_DIR, MAIN_CAPTION, SETUP_CONTROLS, SETUP_DIALOG_UNITS
+from harness import BUILD_DIR, MAIN_CAPTION, SETUP_CONTROLS, SETUP_DIALOG_UNITS, WineSession
 
 ARTIFACTS = BUILD_DIR / "test-artifacts"
 MODE_REFUSED = "Windows could not activate the selected display mode. The demo will remain windowed."
@@ -315,13 +315,21 @@ def test_nogui_full_screen_either_works_or_says_why_and_stays_usable(wine):
     assert process.wait(timeout=15) == 0
 
 
+@pytest.fixture(scope="module")
+def desktop_wine():
+    session = WineSession(prefix_name="wineprefix-desktop")
+    yield session
+    session.close()
+
+
 def desktop_size(wine, process):
     for found in wine.xdotool("search", "--onlyvisible", "--name", " - Wine desktop$", check=False).split():
         return wine.client_size(found, check=False)
     return None
 
 
-def test_in_a_virtual_desktop_run_demo_switches_to_the_chosen_mode_and_escape_restores_it(wine):
+def test_in_a_virtual_desktop_run_demo_switches_to_the_chosen_mode_and_escape_restores_it(desktop_wine):
+    wine = desktop_wine
     # A Wine virtual desktop of 1024 x 768 offers fourteen sizes where plain Xvfb has one. The
     # lists open on its current mode; the next resolution is the first of the driver's list.
     process, dialog = open_setup(wine, desktop="1024x768", ini=PLAIN_PICTURE_INI)
