@@ -3,7 +3,6 @@
 
 #include "app/cursor_idle.h"
 #include "app/host_win.h"
-#include "app/pending_steps_win.h"
 
 CursorAutoHide cursorAutoHide;
 
@@ -14,7 +13,7 @@ constexpr UINT kCursorPollMs = 200;
 void checkCursorIdle(HWND window)
 {
     CursorAutoHide& c = cursorAutoHide;
-    if (!fullscreenActive || c.menuLoopDepth != 0 || GetForegroundWindow() != window) {
+    if (!hostState.fullscreenActive || c.menuLoopDepth != 0 || GetForegroundWindow() != window) {
         resetCursorIdle();
         return;
     }
@@ -104,7 +103,7 @@ LRESULT cursorFilter(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_SETCURSOR:
         // Keeps the class cursor from coming back while hidden over the picture.
-        if (LOWORD(lParam) == HTCLIENT && fullscreenActive && c.cursorHidden && c.menuLoopDepth == 0) {
+        if (LOWORD(lParam) == HTCLIENT && hostState.fullscreenActive && c.cursorHidden && c.menuLoopDepth == 0) {
             SetCursor(nullptr);
             return 1;
         }

@@ -6,7 +6,9 @@
 #include "app/cursor_autohide_win.h"
 #include "app/interlude_win.h"
 #include "app/overlay_win.h"
-#include "app/pending_steps_win.h"
+#include "app/display_modes_win.h"
+#include "app/options_menu_win.h"
+#include "app/setup_dialog_win.h"
 #include "audio/output/audio_output.h"
 #include "audio/soundtrack/soundtrack.h"
 #include "demo/assets/asset_store.h"
@@ -31,6 +33,25 @@ namespace {
 constexpr char kAssetsError[] = "Unable to decompress embedded assets. Windows 8 or later is required.";
 constexpr char kSoundtrackError[] = "Unable to initialize IBXM or load embedded Fenn soundtrack.";
 constexpr char kWindowError[] = "Unable to create the demo window.";
+// Shown by the setup dialog's "Info" button.
+constexpr char kInfoText[] =
+    "Carbon Lantern / nIMB (1996)\r\n"
+    "\r\n"
+    "code: Quill\r\n"
+    "gfx: Ashgrove, Sable (3D and design)\r\n"
+    "music: Tallow\r\n"
+    "\r\n"
+    "win32 port: nIMB\r\n"
+    "\r\n"
+    "Right-click the demo for display, sound and playback options.\r\n"
+    "F2: show/hide FPS, frame time and CRT information.\r\n"
+    "/saveconfig: create a default INI file if missing.\r\n"
+    "/nogui: run immediately without the setup dialog.\r\n"
+    "/record FPS WIDTH HEIGHT: record AVI (e.g. /record 70 640 480).";
+// The group has no web address to offer, so the dialog's "Web" button stays greyed.
+constexpr const char* kWebAddress = nullptr;
+constexpr uint32_t kMinModeWidth = 320;
+constexpr uint32_t kMinModeHeight = 200;
 constexpr uint32_t kSampleRate = 44100;
 constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW;
 
@@ -167,9 +188,10 @@ void runHost()
     loadCrtConfiguration(kConfigFileName, kHostCaption, &hostState.aspectRatio4x3, &hostState.stretchToFit);
 
     if (demoControl.recordingMode || hasSwitch(L"/nogui")) {
-        enumerateDisplayModes(320, 200);
-    } else if (runSetupDialog() != kSetupRunDemo) {
-        ExitProcess(0);
+        enumerateDisplayModes(kMinModeWidth, kMinModeHeight);
+    } else if (runSetupDialog(hostState.instance, nullptr, kHostCaption, kIconResource, kInfoText, kWebAddress,
+                              kMinModeWidth, kMinModeHeight, kHostCaption) != SetupRunDemo) {
+        ExitProcess(0); // nothing has been created yet
     }
 
     if (demoControl.recordingMode) {
@@ -196,7 +218,7 @@ void runHost()
 
     if (!demoControl.recordingMode && hostState.fullscreenAtStart) {
         toggleFullscreen();
-        fullscreenLocked = fullscreenActive;
+        hostState.fullscreenLocked = hostState.fullscreenActive;
     }
 
     bool rendererReady;

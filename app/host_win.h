@@ -11,13 +11,15 @@
 
 #include <cstdint>
 
+#include "app/resource_ids.h"
+
 // The caption of every message box and the title of the main window.
 constexpr char kHostCaption[] = "Carbon Lantern / nIMB (1996)";
 constexpr char kConfigFileName[] = "Fenn.ini";
 constexpr char kWindowClassName[] = "Fenn32Class";
 
-constexpr int kIconResource = 101;
-constexpr int kMenuResource = 109;
+constexpr int kIconResource = FENN_ICON;
+constexpr int kMenuResource = FENN_OPTIONS_MENU;
 
 // Private messages to the main window.
 constexpr UINT WM_APP_CLOSE_MENU = WM_APP + 1;      // posted by the demo thread as it ends
@@ -43,6 +45,13 @@ struct HostState {
     uint32_t loopDemo = 0;           // restart the production after the interlude
     uint32_t aspectRatio4x3 = 1;     // show the 320 x 200 frame at 4:3 proportions
     uint32_t stretchToFit = 1;       // full screen: fill the screen instead of integer zoom
+    uint32_t fullscreenActive = 0;   // the window covers a whole display without a frame
+    uint32_t fullscreenLocked = 0;   // full screen was entered at start-up and cannot be left
+    uint32_t zoomX = 1;              // full-screen integer zoom when not stretching, each at least 1
+    uint32_t zoomY = 1;
+    uint32_t volumePercent = 100;    // soundtrack volume, 0 to 100
+    uint32_t muted = 0;              // silent whatever volumePercent says
+    uint32_t alwaysOnTop = 0;        // the window stays above all non-topmost windows
 };
 
 extern HostState hostState;

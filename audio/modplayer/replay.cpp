@@ -12,6 +12,9 @@
 //     in one row the last one wins; Scream Tracker moves the start behind a finished loop, and
 //     FastTracker 2 also makes its loop start the row the next pattern begins at;
 //   - Scream Tracker keeps the first pattern delay of a row, the others the last one;
+//   - Protracker and Scream Tracker apply a delayed row's first-tick effects again on every
+//     repetition, FastTracker 2 only once (libopenmpt agrees; libxmp repeats only the fine
+//     volume slides, in every format);
 //   - Protracker skips one more row when a break ends a delayed row.
 #include "audio/modplayer/replay.h"
 

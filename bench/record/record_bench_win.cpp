@@ -31,6 +31,7 @@
 #include "tests/crt/crt_test_pictures.h"
 
 HostState hostState;
+RenderWorkMeter renderWorkMeter; // read by the overlay, which a benchmark never shows
 
 // The recording's clock, as the program's demo clock reads it in recording mode.
 uint32_t clockMs()

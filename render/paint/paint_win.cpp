@@ -156,8 +156,10 @@ void paintWindow(HDC paintDc)
 
     PictureOptions options = {};
     options.aspect4x3 = hostState.aspectRatio4x3 != 0;
-    options.integerZoom = false; // the window always fits the picture to its client area
-    options.zoomX = options.zoomY = 1;
+    // A window always fits the picture to its client area; full screen may show whole multiples.
+    options.integerZoom = hostState.fullscreenActive && !hostState.stretchToFit;
+    options.zoomX = hostState.zoomX;
+    options.zoomY = hostState.zoomY;
     const PictureRect picture = layoutPicture(uint32_t(width), uint32_t(height), sourceWidth, sourceRows, options);
 
     SetStretchBltMode(paintSurface.dc, COLORONCOLOR);

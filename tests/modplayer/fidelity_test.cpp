@@ -24,14 +24,14 @@ struct Stereo {
     std::vector<double> left, right;  // 16-bit scale
 };
 
-Stereo renderOurs(const std::vector<uint8_t>& bytes, size_t frames, bool hardStereo = true) {
+Stereo renderOurs(const std::vector<uint8_t>& bytes, size_t frames) {
     Stereo out;
     ModulePlayer* player = modulePlayerCreate();
     char errorText[modulePlayerErrorTextSize];
     EXPECT_EQ(modulePlayerLoad(player, bytes.data(), uint32_t(bytes.size()), errorText), ModulePlayerResult::ok) << errorText;
     // The references' own default panning: Amiga hard left and right, S3M's 3 and 13 of 0..15.
     uint8_t* panning = modulePlayerChannelPanning(player);
-    for (int c = 0; hardStereo && panning && c < modulePlayerChannelCount(player); ++c) {
+    for (int c = 0; panning && c < modulePlayerChannelCount(player); ++c) {
         if (panning[c] == 51 || panning[c] == 204) panning[c] = panning[c] < 128 ? 0 : 255;
     }
     EXPECT_EQ(modulePlayerStart(player, rate, true), ModulePlayerResult::ok);
@@ -217,7 +217,9 @@ TEST(Fidelity, NoteAfterAnEndedOneShotStartsFromSilence) {
         double attack = peakOf(ours.left, start, start + 64), note = peakOf(ours.left, start + 64, start + 882);
         EXPECT_LE(attack, note + 1) << "volume " << volume;
         EXPECT_LE(peakOf(xmp.left, start, start + 64), peakOf(xmp.left, start + 64, start + 882) + 1) << "volume " << volume;
-        if (volume == 0) EXPECT_EQ(attack, 0);
+        if (volume == 0) {
+            EXPECT_EQ(attack, 0);
+        }
     }
 }
 
@@ -260,6 +262,22 @@ TEST(Fidelity, PatternDelayRepeatsFirstTickEffectsAsLibopenmpt) {
         } else {
             // libopenmpt's own level is lower: compare the fade against the level before it.
             EXPECT_NEAR(level(ours, 5) / level(ours, 0), level(theirs, 5) / level(theirs, 0), 0.02) << c.name;
+        }
+    }
+}
+
+// Protracker's slides stop at B-3 (period 113); the trackers that wrote multi-channel MODs let
+// them go on. Key 70 is period 127: the slide of one period a tick passes 113 in row 3.
+TEST(Fidelity, ModSlidesStopAtProtrackerLimitsOnlyInFourChannelFiles) {
+    for (int channels : {4, 6}) {
+        ModuleDescription song = oneChannelSong(channels);
+        for (int row = 0; row < 8; ++row) song.patterns[0].at(row, 0) = {uint8_t(row == 0 ? 70 : 0), uint8_t(row == 0 ? 1 : 0), 0, 0x1, 0x01};
+        std::vector<uint8_t> bytes = buildMod(song);
+        Stereo ours = renderOurs(bytes, 8 * rowFrames), theirs = renderOpenmpt(bytes, 8 * rowFrames);
+        for (int row : {3, 7}) {
+            const size_t from = size_t(row) * rowFrames + 4 * 882, to = from + 2 * 882;
+            double mine = frequency(ours.left, from, to), reference = frequency(theirs.left, from, to);
+            EXPECT_NEAR(mine, reference, reference * 0.005) << channels << " channels, row " << row;
         }
     }
 }

@@ -2,7 +2,6 @@
 // Wine: a resting cursor hides after three seconds in full screen only, comes back at once when
 // it moves, and stays while a menu loop runs.
 #include "app/cursor_autohide_win.h"
-#include "app/pending_steps_win.h"
 
 #include <cstdio>
 
@@ -64,7 +63,7 @@ int main()
     pump(3600);
     check(!cursorAutoHide.cursorHidden, "in a window the resting cursor stays");
 
-    fullscreenActive = 1;
+    hostState.fullscreenActive = 1;
     resetCursorIdle();
     const DWORD waited = pump(4000, true);
     check(cursorAutoHide.cursorHidden == 1, "in full screen the resting cursor hides");
@@ -96,7 +95,7 @@ int main()
     check(!cursorAutoHide.cursorHidden, "a click shows it");
 
     stopCursorAutoHide(window);
-    fullscreenActive = 0;
+    hostState.fullscreenActive = 0;
     DestroyWindow(window);
     std::printf("%s\n", failures ? "cursor auto-hide: FAILED" : "cursor auto-hide: all checks passed");
     return failures ? 1 : 0;

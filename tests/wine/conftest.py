@@ -8,3 +8,12 @@ def wine():
     session = WineSession()
     yield session
     session.close()
+
+
+@pytest.fixture(autouse=True)
+def end_programs_of_each_test(wine):
+    """A test that fails half-way leaves its program running; the next test must not find it."""
+    started = len(wine.processes)
+    yield
+    for process in wine.processes[started:]:
+        process.kill()

@@ -17,6 +17,15 @@ from pathlib import Path
 BUILD_DIR = Path(os.environ.get("FENN_WINDOWS_BUILD", Path(__file__).resolve().parents[2] / "build" / "windows"))
 FENN_EXE = BUILD_DIR / "Fenn.exe"
 MAIN_CAPTION = "Carbon Lantern / nIMB (1996)"
+# The setup dialog's client area in dialog units, and its controls' rectangles (x, y, w, h).
+SETUP_DIALOG_UNITS = (269, 289)
+SETUP_CONTROLS = {
+    "Run demo": (209, 268, 53, 14), "Exit": (141, 268, 53, 14), "Info": (74, 268, 53, 14),
+    "Web": (7, 268, 53, 14), "resolution": (102, 26, 71, 100), "depth": (175, 26, 39, 100),
+    "rate": (217, 26, 39, 100), "Stretch to fit": (105, 44, 75, 12), "Fullscreen": (19, 26, 65, 12),
+    "Music": (19, 44, 65, 12), "Loop demo": (19, 62, 65, 12), "Aspect ratio 4:3": (19, 80, 69, 12),
+    "note": (105, 62, 150, 38), "Fullscreen setup": (94, 7, 168, 96), "Scanlines": (19, 119, 100, 12),
+}
 
 
 class WineProcess:
@@ -49,8 +58,10 @@ class WineProcess:
 
 
 class WineSession:
-    def __init__(self, width=1280, height=1024):
-        self.prefix = BUILD_DIR / "wineprefix"
+    def __init__(self, width=1280, height=1024, prefix_name="wineprefix"):
+        # A virtual desktop's display modes stay with the prefix's wineserver and would be seen
+        # by the next session: such tests take a prefix of their own.
+        self.prefix = BUILD_DIR / prefix_name
         self.processes = []
         self.work = Path(tempfile.mkdtemp(prefix="fenn-wine-"))
         self.xvfb, self.display = self._start_xvfb(width, height)
@@ -103,17 +114,22 @@ class WineSession:
         shutil.copy2(FENN_EXE, folder / "Fenn.exe")
         return folder
 
-    def start(self, exe, *args, cwd=None, dll_overrides=None, environment=None):
+    def start(self, exe, *args, cwd=None, dll_overrides=None, environment=None, desktop=None):
         """Starts exe under Wine; dll_overrides is added to WINEDLLOVERRIDES (e.g. "d3d11=" to hide it)
-        and environment (a dict) to the environment."""
+        and environment (a dict) to the environment. desktop "WxH" runs it in a Wine virtual desktop
+        of that size, which offers many display modes where plain Xvfb has one; its exit code is
+        then the desktop's, not the program's."""
         exe = Path(exe)
         log_path = self.work / f"log-{len(self.processes)}.txt"
         env = dict(self.env)
         if dll_overrides:
             env["WINEDLLOVERRIDES"] += ";" + dll_overrides
         env.update(environment or {})
+        command = ["wine", str(exe), *args]
+        if desktop:
+            command = ["wine", "explorer", f"/desktop=fenn{len(self.processes)},{desktop}", str(exe), *args]
         with open(log_path, "wb") as log:
-            popen = subprocess.Popen(["wine", str(exe), *args], cwd=cwd or exe.parent, env=env,
+            popen = subprocess.Popen(command, cwd=cwd or exe.parent, env=env,
                                      stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
         process = WineProcess(popen, log_path)
         self.processes.append(process)
@@ -121,6 +137,45 @@ class WineSession:
 
     def run(self, exe, *args, timeout=60):
         return self.start(exe, *args).wait(timeout)
+
+    def click_setup_control(self, dialog, name):
+        """Clicks the middle of a setup dialog control (of a drop-down list: its closed box)."""
+        x, y = self.window_origin(dialog)
+        width, height = self.client_size(dialog)
+        left, top, w, h = SETUP_CONTROLS[name]
+        h = min(h, 12)
+        self.click(x + (left + w // 2) * width // SETUP_DIALOG_UNITS[0],
+                   y + (top + h // 2) * height // SETUP_DIALOG_UNITS[1])
+
+    def find_setup_dialog(self, process, timeout=20):
+        """The setup dialog: it carries the program's caption like the main window and the
+        message boxes, and is told from them by its shape (269 x 289 dialog units)."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            for window in self.xdotool("search", "--onlyvisible", "--name", "^Carbon Lantern", check=False).split():
+                size = self.client_size(window, check=False)
+                if size and size[1] > 300 and 0.88 < size[0] / size[1] < 0.98:
+                    return window
+            if not process.running():
+                raise AssertionError(f"the program ended before the setup dialog appeared; log:\n{process.log()}")
+            time.sleep(0.1)
+        raise AssertionError(f"no setup dialog within {timeout} s")
+
+    def start_windowed(self, exe, *args, untick=(), process=None):
+        """Starts exe (or goes on with process) through the setup dialog, in a window: unticks
+        "Fullscreen" and the named check boxes, then "Run demo". Returns the process and the
+        main window."""
+        # Windows of the same caption that were already there (a box, an earlier run) are not it.
+        earlier = set(self.xdotool("search", "--onlyvisible", "--name", "^Carbon Lantern", check=False).split())
+        process = process or self.start(exe, *args)
+        dialog = self.find_setup_dialog(process)
+        for name in ("Fullscreen", *untick):
+            self.click_setup_control(dialog, name)
+        self.click_setup_control(dialog, "Run demo")
+        deadline = time.monotonic() + 20
+        while not self.window_gone(dialog) and time.monotonic() < deadline:
+            time.sleep(0.1)
+        return process, self.find_window(MAIN_CAPTION, process=process, excluding=earlier)
 
     # ----- windows, keys and pictures -----
 
@@ -130,12 +185,13 @@ class WineSession:
             raise AssertionError(f"xdotool {' '.join(args)} failed: {result.stderr}")
         return result.stdout
 
-    def find_window(self, name, timeout=20, process=None):
-        """The first visible window whose title is exactly name."""
+    def find_window(self, name, timeout=20, process=None, excluding=()):
+        """The first visible window whose title is exactly name, other than those excluded."""
         deadline = time.monotonic() + timeout
         pattern = "^" + "".join("\\" + c if c in r"\^$.|?*+()[]{}/" else c for c in name) + "$"
         while time.monotonic() < deadline:
-            found = self.xdotool("search", "--onlyvisible", "--name", pattern, check=False).split()
+            found = [w for w in self.xdotool("search", "--onlyvisible", "--name", pattern, check=False).split()
+                     if w not in excluding]
             if found:
                 return found[0]
             if process is not None and not process.running():

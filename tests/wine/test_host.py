@@ -20,9 +20,8 @@ PLAIN_PICTURE_INI = b"[CRT]\r\n" + b"".join(b"%s=0\r\n" % key for key in (
 
 
 def start_fenn(wine, folder, *args):
-    process = wine.start(folder / "Fenn.exe", "/nogui", *args)
-    window = wine.find_window(MAIN_CAPTION, process=process)
-    return process, window
+    """In a window: /nogui would go full screen, so the setup dialog's "Fullscreen" is unticked."""
+    return wine.start_windowed(folder / "Fenn.exe", *args)
 
 
 def test_a_normal_run_plays_and_ends_by_itself_with_code_0(wine):
@@ -165,18 +164,14 @@ def test_a_malformed_record_switch_shows_the_usage_and_exits_with_2(wine, argume
 
 
 def answer_config_warning_then_play(wine, process):
-    """The warning comes before the main window exists; after OK the program plays on."""
+    """The warning comes before the setup dialog and the main window; after OK the program
+    goes on to the dialog and plays."""
     box = wine.find_window(MAIN_CAPTION, process=process)
     assert wine.client_size(box) != (320, 240), "the first window should be the warning box"
     wine.xdotool("windowfocus", "--sync", box)
     wine.xdotool("key", "--window", box, "Return")
-    deadline = time.monotonic() + 20
-    while time.monotonic() < deadline:
-        for window in wine.xdotool("search", "--onlyvisible", "--name", "^Carbon Lantern", check=False).split():
-            if wine.client_size(window, check=False) == (320, 240):  # the box may be closing meanwhile
-                return window
-        time.sleep(0.1)
-    raise AssertionError("the main window did not appear after the warning")
+    _, window = wine.start_windowed(None, process=process)
+    return window
 
 
 def test_saveconfig_in_a_folder_that_refuses_new_files_warns_and_plays_on(wine):
@@ -184,7 +179,7 @@ def test_saveconfig_in_a_folder_that_refuses_new_files_warns_and_plays_on(wine):
     if subprocess.run(["chattr", "+i", str(folder)], capture_output=True).returncode != 0:
         pytest.skip("this file system cannot make a folder immutable")
     try:
-        process = wine.start(folder / "Fenn.exe", "/nogui", "/saveconfig")
+        process = wine.start(folder / "Fenn.exe", "/saveconfig")
         window = answer_config_warning_then_play(wine, process)
         wine.key(window, "Escape")
         assert process.wait(timeout=20) == 0  # after the 5 s interlude
@@ -203,7 +198,7 @@ def test_a_configuration_path_too_long_to_form_warns_and_uses_the_defaults(wine)
     (base / "Fenn.exe").rename(exe)
     (deep / "Fenn.ini").write_bytes(b"[CRT]\r\nAspectRatio4x3=0\r\n")  # must not be read
     assert len("Z:" + str(exe)) < 260 <= len("Z:" + str(deep / "Fenn.ini"))
-    process = wine.start(exe, "/nogui")
+    process = wine.start(exe)
     window = answer_config_warning_then_play(wine, process)
     assert wine.client_size(window) == (320, 240)
     wine.key(window, "Escape")
@@ -248,6 +243,8 @@ def mean_step(pixels, along_rows):
 
 def crt_look(pixels):
     """True when the picture has curved corners, scanlines and the phosphor mask."""
+    if len(pixels) < 960 or len(pixels[0]) < 1280:
+        return False  # the window has not reached its new size yet
     curved = max(pixels[3][3]) < 40 and max(pixels[956][1276]) < 40
     return curved and mean_step(pixels, along_rows=True) > 4 and mean_step(pixels, along_rows=False) > 4
 
@@ -303,8 +300,22 @@ def test_without_direct3d_11_the_program_says_so_and_exits_with_1(wine):
     folder = wine.folder_with_fenn()
     process = wine.start(folder / "Fenn.exe", "/nogui", dll_overrides="d3d11=")
     box = wine.find_window("Direct3D 11 required", process=process)
-    # The box comes before the window is shown; nothing else of the program is on screen.
-    assert wine.xdotool("search", "--onlyvisible", "--name", "^Carbon Lantern", check=False) == ""
     wine.xdotool("windowfocus", "--sync", box)
     wine.xdotool("key", "--window", box, "Return")
     assert process.wait(timeout=15) == 1
+
+
+def test_without_direct3d_11_run_demo_says_so_and_the_setup_stays_open(wine):
+    folder = wine.folder_with_fenn()
+    process = wine.start(folder / "Fenn.exe", dll_overrides="d3d11=")
+    dialog = wine.find_setup_dialog(process)
+    wine.click_setup_control(dialog, "Run demo")
+    box = wine.find_window("Direct3D 11 required", process=process)
+    # The box comes before anything else is made; of the program only the dialog is on screen.
+    assert wine.xdotool("search", "--onlyvisible", "--name", "^Carbon Lantern", check=False).split() == [dialog]
+    wine.xdotool("windowfocus", "--sync", box)
+    wine.xdotool("key", "--window", box, "Return")
+    time.sleep(0.5)
+    assert process.running() and not wine.window_gone(dialog), "the user may still choose Exit"
+    wine.click_setup_control(dialog, "Exit")
+    assert process.wait(timeout=15) == 0

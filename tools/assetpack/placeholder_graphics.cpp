@@ -1,6 +1,5 @@
-// placeholder_graphics.cpp -- stand-in palettes, textures, colour tables and curves: plain
-// patterns in the exact formats the engine reads, so that every effect can run before the real
-// art exists.
+// placeholder_graphics.cpp -- a stand-in palette in the exact format the engine reads, for the
+// content whose real art does not exist yet.
 #include "demo/assets/asset_layout.h"
 #include "tools/assetpack/manifest.h"
 
@@ -21,6 +20,4 @@ Bytes generateRampPalette(uint32_t hue) {
     Bytes palette;
     for (uint32_t entry = 0; entry < 256; entry++) appendColour(palette, hue, entry / 4);
     return palette;
-}
-
 }

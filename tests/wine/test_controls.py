@@ -1,0 +1,362 @@
+"""Fenn.exe under Wine: the setup dialog, the window sizes, full screen, the keys and the Options menu."""
+
+import subprocess
+import time
+
+import pytest
+
+from harness import BUILD_DIR, MAIN_CAPTION, SETUP_CONTROLS, SETUP_DIALOG_UNITS, WineSession
+
+ARTIFACTS = BUILD_DIR / "test-artifacts"
+MODE_REFUSED = "Windows could not activate the selected display mode. The demo will remain windowed."
+
+# The eight CRT effects off: the frame goes to the screen through the plain GDI stretch.
+PLAIN_PICTURE_INI = b"[CRT]\r\n" + b"".join(b"%s=0\r\n" % key for key in (
+    b"Scanlines", b"Distortion", b"Glow", b"RGBMask", b"Persistence", b"ChromaticSeparation",
+    b"ColorBleeding", b"Bloom"))
+WHITE = (252, 252, 252)  # level 63 of the VGA DAC: the test pattern's frame
+
+
+def open_setup(wine, *args, desktop=None, ini=None):
+    folder = wine.folder_with_fenn()
+    if ini is not None:
+        (folder / "Fenn.ini").write_bytes(ini)
+    process = wine.start(folder / "Fenn.exe", *args, desktop=desktop)
+    return process, wine.find_setup_dialog(process)
+
+
+def control_pixels(wine, dialog, shot, name):
+    """The pixels of one dialog control, cut from a screenshot of the dialog."""
+    pixels = wine.pixels(shot)
+    height, width = len(pixels), len(pixels[0])
+    left, top, w, h = SETUP_CONTROLS[name]
+    h = min(h, 14)  # a drop-down list's closed box
+    x0, x1 = left * width // SETUP_DIALOG_UNITS[0], (left + w) * width // SETUP_DIALOG_UNITS[0]
+    y0, y1 = top * height // SETUP_DIALOG_UNITS[1], (top + h) * height // SETUP_DIALOG_UNITS[1]
+    return [row[x0:x1] for row in pixels[y0:y1]]
+
+
+def has_black_text(pixels):
+    return any(max(p) < 60 for row in pixels for p in row)
+
+
+def no_main_window(wine):
+    return wine.xdotool("search", "--onlyvisible", "--name", "^Carbon Lantern", check=False) == ""
+
+
+def test_the_setup_dialog_shows_the_current_mode_and_unticking_fullscreen_greys_its_controls(wine):
+    process, dialog = open_setup(wine)
+    ARTIFACTS.mkdir(exist_ok=True)
+    shot = wine.screenshot(ARTIFACTS / "setup-dialog.png", dialog)
+    # Xvfb's one mode, 1280 x 1024 at 32 bits, is selected in the three lists; the text of a
+    # selected entry is black, an empty list shows none.
+    fullscreen_parts = ("resolution", "depth", "rate", "Stretch to fit", "note", "Fullscreen setup")
+    for name in fullscreen_parts:
+        assert has_black_text(control_pixels(wine, dialog, shot, name)), name
+    music_before = control_pixels(wine, dialog, shot, "Music")
+
+    wine.click_setup_control(dialog, "Fullscreen")
+    time.sleep(0.5)
+    greyed = wine.screenshot(ARTIFACTS / "setup-dialog-windowed.png", dialog)
+    for name in fullscreen_parts:
+        assert not has_black_text(control_pixels(wine, dialog, greyed, name)), f"{name} is greyed"
+    assert control_pixels(wine, dialog, greyed, "Music") == music_before, "the options stay as they were"
+    assert has_black_text(control_pixels(wine, dialog, greyed, "Fullscreen"))
+
+    wine.click_setup_control(dialog, "Fullscreen")
+    time.sleep(0.5)
+    again = wine.screenshot(wine.work / "setup-again.png", dialog)
+    for name in fullscreen_parts:
+        assert has_black_text(control_pixels(wine, dialog, again, name)), f"{name} is enabled again"
+
+    wine.click_setup_control(dialog, "Exit")
+    assert process.wait(timeout=15) == 0
+    assert no_main_window(wine)
+
+
+@pytest.mark.parametrize("key", ["Escape", "alt+F4"])
+def test_leaving_the_setup_dialog_ends_with_0_before_anything_is_made(wine, key):
+    process, dialog = open_setup(wine)
+    wine.key(dialog, key)
+    assert process.wait(timeout=15) == 0
+    assert no_main_window(wine)
+
+
+def test_info_shows_the_credits_and_web_is_greyed(wine):
+    process, dialog = open_setup(wine)
+    shot = wine.screenshot(wine.work / "setup-buttons.png", dialog)
+    assert not has_black_text(control_pixels(wine, dialog, shot, "Web")), "no web address: greyed"
+    assert has_black_text(control_pixels(wine, dialog, shot, "Info"))
+    wine.click_setup_control(dialog, "Web")
+    wine.click_setup_control(dialog, "Info")
+    box = wine.find_window(MAIN_CAPTION, process=process, excluding=(dialog,))
+    ARTIFACTS.mkdir(exist_ok=True)
+    wine.screenshot(ARTIFACTS / "setup-info.png", box)
+    width, height = wine.client_size(box)
+    assert height > 150, "thirteen lines of text"
+    wine.xdotool("windowfocus", "--sync", box)
+    wine.xdotool("key", "--window", box, "Return")
+    time.sleep(0.5)
+    assert process.running() and not wine.window_gone(dialog)
+    wine.key(dialog, "Escape")
+    assert process.wait(timeout=15) == 0
+
+
+def test_run_demo_uses_the_choices_and_s_d_a_size_the_window(wine):
+    process, dialog = open_setup(wine)
+    _, window = wine.start_windowed(None, untick=("Aspect ratio 4:3",), process=process)
+    assert wine.client_size(window) == (320, 200)
+    steps = [("d", (640, 400)), ("a", (640, 480)), ("s", (320, 240)), ("d", (640, 480)), ("a", (640, 400)),
+             ("s", (320, 200))]
+    for key, size in steps:
+        wine.key(window, key)
+        deadline = time.monotonic() + 5
+        while wine.client_size(window) != size and time.monotonic() < deadline:
+            time.sleep(0.1)
+        assert wine.client_size(window) == size, key
+    wine.key(window, "Escape")
+    assert process.wait(timeout=15) == 0
+
+
+def test_a_held_key_acts_once(wine):
+    process, window = wine.start_windowed(wine.folder_with_fenn() / "Fenn.exe")
+    wine.key(window, "p")  # the run lasts while paused
+    assert wine.client_size(window) == (320, 240)
+    wine.xdotool("windowfocus", "--sync", window)
+    # Xvfb repeats a held key after 660 ms, 25 times a second.
+    wine.xdotool("keydown", "a")
+    sizes = []
+    for _ in range(30):
+        time.sleep(0.1)
+        sizes.append(wine.client_size(window))
+    wine.xdotool("keyup", "a")
+    # One change, and never back while some fifty repeats arrive.
+    changed = sizes.index((320, 200)) if (320, 200) in sizes else len(sizes)
+    assert changed < 20 and set(sizes[changed:]) == {(320, 200)}, sizes
+    time.sleep(0.5)
+    assert wine.client_size(window) == (320, 200)
+    wine.key(window, "Escape")
+    assert process.wait(timeout=15) == 0
+
+
+def screenshot_when(wine, window, path, condition, timeout=60):
+    """Screenshots until one meets condition: under load a CRT paint may take a while."""
+    deadline = time.monotonic() + timeout
+    while True:
+        pixels = wine.pixels(wine.screenshot(path, window))
+        if condition(pixels) or time.monotonic() > deadline:
+            return pixels
+        time.sleep(0.3)
+
+
+def test_space_turns_the_crt_chain_off_and_on(wine):
+    process, window = wine.start_windowed(wine.folder_with_fenn() / "Fenn.exe")
+    wine.key(window, "p")  # one frame for all three pictures
+    wine.key(window, "d")  # large enough for the curvature to show
+    curved = lambda p: len(p) == 480 and max(p[3][3]) < 40  # the curved screen leaves the corner black
+    plain = lambda p: len(p) == 480 and p[3][3] == WHITE    # without the chain the white frame reaches it
+    assert curved(screenshot_when(wine, window, wine.work / "space-1.png", curved))
+    wine.key(window, "space")
+    assert plain(screenshot_when(wine, window, wine.work / "space-2.png", plain))
+    wine.key(window, "space")
+    assert curved(screenshot_when(wine, window, wine.work / "space-3.png", curved))
+    wine.key(window, "Escape")
+    assert process.wait(timeout=15) == 0
+
+
+def check_mark_rows(pixels):
+    """Groups of rows with dark pixels in the menu's check-mark column."""
+    rows = [y for y, row in enumerate(pixels) if any(max(p) < 80 for p in row[3:14])]
+    groups = []
+    for y in rows:
+        if groups and y - groups[-1][-1] <= 2:
+            groups[-1].append(y)
+        else:
+            groups.append([y])
+    return [(g[0], g[-1]) for g in groups]
+
+
+def open_menu(wine, window, path):
+    """Right-clicks the window; the popup opens as a window of its own at the pointer."""
+    x, y = wine.window_origin(window)
+    at = (x + 100, y + 100)
+    wine.click(*at, button=3)
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline:
+        for found in wine.xdotool("search", "--onlyvisible", "--name", "", check=False).split():
+            if found != window and wine.xdotool("getwindowname", found, check=False).strip() == "" \
+                    and wine.window_origin(found) == at:
+                return found, wine.pixels(wine.screenshot(path, found))
+        time.sleep(0.2)
+    raise AssertionError("no popup menu at the pointer")
+
+
+def test_the_options_menu_shows_the_state_and_runs_the_chosen_item(wine):
+    process, window = wine.start_windowed(wine.folder_with_fenn() / "Fenn.exe")
+    wine.key(window, "p")  # the run lasts while paused
+    time.sleep(1.0)
+    ARTIFACTS.mkdir(exist_ok=True)
+    menu, pixels = open_menu(wine, window, ARTIFACTS / "options-menu.png")
+    # Single size, Aspect ratio 4:3, the six effects that are on by default and Pause; not
+    # Phosphor persistence, Mute, Performance or Always on top.
+    first = check_mark_rows(pixels)
+    assert len(first) == 10, first
+    # While the popup is open it reads the keys of its owner.
+    wine.key(window, "Escape")
+    time.sleep(1.0)
+    assert wine.window_gone(menu) and process.running()
+
+    wine.key(window, "l")  # Scanlines off
+    time.sleep(0.5)
+    menu, pixels = open_menu(wine, window, ARTIFACTS / "options-menu-scanlines-off.png")
+    second = check_mark_rows(pixels)
+    # The third mark, Scanlines, went; the others stay where they were.
+    assert second == first[:2] + first[3:], (first, second)
+    # The second item, Double size, chosen with the keyboard.
+    wine.xdotool("windowfocus", "--sync", window)
+    wine.xdotool("key", "Down", "Down", "Return")
+    deadline = time.monotonic() + 5
+    while wine.client_size(window) != (640, 480) and time.monotonic() < deadline:
+        time.sleep(0.1)
+    assert wine.client_size(window) == (640, 480)
+    wine.key(window, "Escape")
+    assert process.wait(timeout=15) == 0
+
+
+def test_f_enters_full_screen_in_the_current_mode_and_leaves_it(wine):
+    process, window = wine.start_windowed(wine.folder_with_fenn() / "Fenn.exe")
+    origin = wine.window_origin(window)
+    wine.key(window, "f")
+    deadline = time.monotonic() + 10
+    while wine.client_size(window) != (1280, 1024) and time.monotonic() < deadline:
+        time.sleep(0.1)
+    assert wine.client_size(window) == (1280, 1024) and wine.window_origin(window) == (0, 0)
+    wine.key(window, "f")
+    deadline = time.monotonic() + 10
+    while wine.client_size(window) != (320, 240) and time.monotonic() < deadline:
+        time.sleep(0.1)
+    assert wine.client_size(window) == (320, 240) and wine.window_origin(window) == origin
+    wine.key(window, "Escape")
+    assert process.wait(timeout=15) == 0
+
+
+def frame_edges(wine, path):
+    """Left, right, top and bottom of the white frame along the screen's middle row and column."""
+    wine.screenshot(path)
+    row, column = path.with_suffix(".row.png"), path.with_suffix(".column.png")
+    subprocess.run(["convert", str(path), "-crop", "1280x1+0+512", "+repage", str(row)], check=True, timeout=30)
+    subprocess.run(["convert", str(path), "-crop", "1x1024+640+0", "+repage", str(column)], check=True, timeout=30)
+    across = [x for x, p in enumerate(wine.pixels(row)[0]) if p == WHITE]
+    down = [y for y, line in enumerate(wine.pixels(column)) if line[0] == WHITE]
+    return (across[0], across[-1], down[0], down[-1]) if across and down else None
+
+
+def edges_when(wine, wanted, timeout=30):
+    deadline = time.monotonic() + timeout
+    while True:
+        edges = frame_edges(wine, wine.work / "full-screen.png")
+        if edges == wanted or time.monotonic() > deadline:
+            return edges
+        time.sleep(0.2)
+
+
+def test_nogui_full_screen_either_works_or_says_why_and_stays_usable(wine):
+    folder = wine.folder_with_fenn()
+    (folder / "Fenn.ini").write_bytes(PLAIN_PICTURE_INI)
+    process = wine.start(folder / "Fenn.exe", "/nogui")
+    # Either the window comes up covering the screen, or the refusal box comes before it.
+    # The window's X window is made anew as it loses its frame, so only what stays counts.
+    window, size = None, None
+    deadline = time.monotonic() + 30
+    while size not in ((1280, 1024), "box") and time.monotonic() < deadline:
+        for found in wine.xdotool("search", "--onlyvisible", "--name", "^Carbon Lantern", check=False).split():
+            found_size = wine.client_size(found, check=False)
+            if found_size == (1280, 1024) or (found_size and found_size[1] < 200):
+                time.sleep(0.5)
+                if wine.client_size(found, check=False) == found_size:
+                    window, size = found, (found_size if found_size == (1280, 1024) else "box")
+        time.sleep(0.2)
+    assert window, "neither full screen nor the refusal box"
+    if size == "box":
+        wine.xdotool("windowfocus", "--sync", window)
+        wine.xdotool("key", "--window", window, "Return")
+        window = wine.find_window(MAIN_CAPTION, process=process, excluding=(window,))
+        assert wine.client_size(window) == (320, 240), "refused: the window keeps its frame"
+        wine.key(window, "d")
+        time.sleep(0.5)
+        assert wine.client_size(window) == (640, 480), "and stays usable"
+        wine.key(window, "Escape")
+        assert process.wait(timeout=15) == 0
+        return
+
+    assert wine.client_size(window) == (1280, 1024) and wine.window_origin(window) == (0, 0)
+    # Stretched to fit at 4:3: 1280 x 960, centred.
+    assert edges_when(wine, (0, 1279, 32, 991)) == (0, 1279, 32, 991)
+    wine.key(window, "p")
+    wine.key(window, "KP_Multiply")  # whole multiples instead: 320 x 240 to start with
+    assert edges_when(wine, (480, 799, 392, 631)) == (480, 799, 392, 631)
+    for _ in range(6):
+        wine.key(window, "Prior")  # 1280 / 320: four times across at most
+    wine.key(window, "Home")
+    assert edges_when(wine, (0, 1279, 272, 751)) == (0, 1279, 272, 751)
+    ARTIFACTS.mkdir(exist_ok=True)
+    wine.screenshot(ARTIFACTS / "fullscreen-zoom-4x2.png", window)
+    for _ in range(6):
+        wine.key(window, "Next")
+    wine.key(window, "End")
+    wine.key(window, "End")
+    assert edges_when(wine, (480, 799, 392, 631)) == (480, 799, 392, 631), "never below 1"
+    # Locked: F, S and D change nothing.
+    for key in ("f", "s", "d"):
+        wine.key(window, key)
+    time.sleep(0.5)
+    assert wine.client_size(window) == (1280, 1024)
+    wine.key(window, "Escape")
+    assert process.wait(timeout=15) == 0
+
+
+@pytest.fixture(scope="module")
+def desktop_wine():
+    session = WineSession(prefix_name="wineprefix-desktop")
+    yield session
+    session.close()
+
+
+def desktop_size(wine, process):
+    for found in wine.xdotool("search", "--onlyvisible", "--name", " - Wine desktop$", check=False).split():
+        return wine.client_size(found, check=False)
+    return None
+
+
+def test_in_a_virtual_desktop_run_demo_switches_to_the_chosen_mode_and_escape_restores_it(desktop_wine):
+    wine = desktop_wine
+    # A Wine virtual desktop of 1024 x 768 offers fourteen sizes where plain Xvfb has one. The
+    # lists open on its current mode; the next resolution is the first of the driver's list.
+    process, dialog = open_setup(wine, desktop="1024x768", ini=PLAIN_PICTURE_INI)
+    assert desktop_size(wine, process) == (1024, 768)
+    # Clicks land elsewhere in a virtual desktop; the keyboard reaches the resolution list
+    # past "Run demo", "Exit" and "Info" ("Web" is greyed).
+    wine.xdotool("windowfocus", "--sync", dialog)
+    wine.xdotool("key", "Tab", "Tab", "Tab", "Down")
+    time.sleep(0.5)
+    ARTIFACTS.mkdir(exist_ok=True)
+    wine.screenshot(ARTIFACTS / "setup-virtual-desktop-320x200-chosen.png")
+    wine.xdotool("key", "Return")
+    deadline = time.monotonic() + 20
+    while desktop_size(wine, process) != (320, 200) and time.monotonic() < deadline:
+        time.sleep(0.2)
+    assert desktop_size(wine, process) == (320, 200), "the display runs in the chosen mode"
+    window = wine.find_window(MAIN_CAPTION, process=process, excluding=(dialog,))
+    assert wine.client_size(window) == (320, 200), "the window covers it"
+    time.sleep(1.0)  # the first frames
+    wine.screenshot(ARTIFACTS / "full-screen-virtual-desktop-320x200.png")
+    wine.key(window, "Escape")
+    deadline = time.monotonic() + 20
+    while not wine.window_gone(window) and time.monotonic() < deadline:
+        time.sleep(0.2)
+    assert wine.window_gone(window)
+    deadline = time.monotonic() + 10
+    while desktop_size(wine, process) not in (None, (1024, 768)) and time.monotonic() < deadline:
+        time.sleep(0.2)
+    assert desktop_size(wine, process) in (None, (1024, 768)), "the mode is restored at the end"
+    process.kill()  # the virtual desktop stays open after its program
