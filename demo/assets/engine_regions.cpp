@@ -3,4 +3,4 @@
 
 EngineParameterBlock engineParameterBlock;
 EngineScratch engineScratch;
-uint8_t engineWorkBuffers[engineWorkBuffersSize];
+EngineWorkBuffers engineWorkBuffers;

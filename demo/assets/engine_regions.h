@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "demo/balls/ball_state.h"
 #include "demo/screen/screen_state.h"
 
 constexpr uint32_t engineParameterBlockSize = 868;
@@ -22,10 +23,12 @@ constexpr uint32_t engineWorkBuffersSize = 490392;
 
 struct EngineParameters {
     uint8_t blackPalette[paletteBytes]; // source or target of fades from and to black
+    BallObjectParameters balls;
 };
 
 struct EngineScratchVariables {
     ScreenState screen;
+    BallObjectState balls;
 };
 
 union EngineParameterBlock {
@@ -38,9 +41,19 @@ union EngineScratch {
     uint8_t bytes[engineScratchSize];
 };
 
+struct EngineWorkBufferContents {
+    BallObjectBuffers balls;
+};
+
+union EngineWorkBuffers {
+    EngineWorkBufferContents contents;
+    uint8_t bytes[engineWorkBuffersSize];
+};
+
 static_assert(sizeof(EngineParameters) <= engineParameterBlockSize);
 static_assert(sizeof(EngineScratchVariables) <= engineScratchSize);
+static_assert(sizeof(EngineWorkBufferContents) <= engineWorkBuffersSize);
 
 extern EngineParameterBlock engineParameterBlock;
 extern EngineScratch engineScratch;
-extern uint8_t engineWorkBuffers[engineWorkBuffersSize];
+extern EngineWorkBuffers engineWorkBuffers;

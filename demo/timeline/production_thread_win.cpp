@@ -21,7 +21,7 @@ bool restoreRunState()
     return snapshotOrRestore(assetStore, assetStoreSize, 0) &&
            snapshotOrRestore(&engineParameterBlock, engineParameterBlockSize, 1) &&
            snapshotOrRestore(&engineScratch, engineScratchSize, 2) &&
-           snapshotOrRestore(engineWorkBuffers, engineWorkBuffersSize, 3);
+           snapshotOrRestore(&engineWorkBuffers, engineWorkBuffersSize, 3);
 }
 
 } // namespace

@@ -173,7 +173,7 @@ void startRun() {
     ASSERT_TRUE(snapshotOrRestore(assetStore, assetStoreSize, 0));
     ASSERT_TRUE(snapshotOrRestore(&engineParameterBlock, engineParameterBlockSize, 1));
     ASSERT_TRUE(snapshotOrRestore(&engineScratch, engineScratchSize, 2));
-    ASSERT_TRUE(snapshotOrRestore(engineWorkBuffers, engineWorkBuffersSize, 3));
+    ASSERT_TRUE(snapshotOrRestore(&engineWorkBuffers, engineWorkBuffersSize, 3));
     adjustPalettesForRun();
 }
 

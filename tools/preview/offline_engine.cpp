@@ -50,7 +50,7 @@ void beginOfflineRun()
     snapshotOrRestore(assetStore, assetStoreSize, 0);
     snapshotOrRestore(&engineParameterBlock, engineParameterBlockSize, 1);
     snapshotOrRestore(&engineScratch, engineScratchSize, 2);
-    snapshotOrRestore(engineWorkBuffers, engineWorkBuffersSize, 3);
+    snapshotOrRestore(&engineWorkBuffers, engineWorkBuffersSize, 3);
     adjustPalettesForRun();
     beginFramePacing();
     resetVgaFrame();
