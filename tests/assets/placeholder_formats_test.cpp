@@ -55,7 +55,7 @@ TEST(PlaceholderMeshes, HeadersAgreeWithTheItemAndIndicesStayInside) {
     }
 }
 
-TEST(PlaceholderScene, CameraPathsBallObjectAndAnimationAreInRange) {
+TEST(PlaceholderScene, CameraPathsTexturesAndPalettesAreInRange) {
     const Bytes path = generatePlaceholderCameraPath(assetCameraPathARecords, 8);
     ASSERT_EQ(path.size(), assetCameraPathARecords * assetCameraRecordSize);
     for (size_t r = 0; r < assetCameraPathARecords; r++)
@@ -63,14 +63,6 @@ TEST(PlaceholderScene, CameraPathsBallObjectAndAnimationAreInRange) {
             const int32_t c = s16(path, 18 * r + 6 + 4 * pair), s = s16(path, 18 * r + 8 + 4 * pair);
             ASSERT_NEAR(c * c + s * s, 1024 * 1024, 4096);
         }
-
-    const Bytes ball = generatePlaceholderBallObject();
-    ASSERT_EQ(ball.size(), assetBallObjectSize);
-    const uint32_t points = u16(ball, 30);
-    EXPECT_GE(points, 1u);
-    EXPECT_LE(points, 1800u);
-    ASSERT_LE(32 + 7 * points, ball.size());
-    for (uint32_t i = 0; i < points; i++) ASSERT_LE(ball[32 + 6 * points + i], 6) << "sprite type";
 
     for (uint32_t texture = 1; texture <= 3; texture++) {
         const Bytes t = generatePlaceholderTexture(texture);

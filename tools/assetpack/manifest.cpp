@@ -2,6 +2,7 @@
 #include "tools/assetpack/manifest.h"
 
 #include "demo/assets/asset_layout.h"
+#include "tools/ballart/ballart.h"
 #include "tools/songgen/soundtrack.h"
 
 namespace {
@@ -64,7 +65,7 @@ const std::vector<ManifestItem>& assetManifest() {
         {"colour table 3", assetColourTableOffsets[3], assetColourTableSize, colourTable<3>, scenesIssue},
         {"light curve", assetLightCurveOffset, assetCurveSize, generateIdentityCurve, scenesIssue},
         {"shade curve", assetShadeCurveOffset, assetCurveSize, generateIdentityCurve, scenesIssue},
-        {"ball palette", assetBallPaletteOffset, assetPaletteSize, palette<6>, scenesIssue},
+        {"ball palette", assetBallPaletteOffset, assetPaletteSize, generateBallPalette, nullptr},
         {"animation and title palette", assetAnimationPaletteOffset, assetPaletteSize, palette<3>, sequencesIssue},
         {"credit card palette", assetCreditPaletteOffset, assetPaletteSize, palette<5>, sequencesIssue},
         {"sine table", assetSineOffset, 2 * assetTrigEntries, generateSineTable, nullptr},
@@ -78,7 +79,7 @@ const std::vector<ManifestItem>& assetManifest() {
          scenesIssue},
         {"camera path B", assetCameraPathBOffset, assetCameraPathBRecords * assetCameraRecordSize, cameraPathB,
          scenesIssue},
-        {"ball object", assetBallObjectOffset, assetBallObjectSize, generatePlaceholderBallObject, scenesIssue},
+        {"ball object", assetBallObjectOffset, assetBallObjectSize, generateBallObject, nullptr},
         {"animation", assetAnimationOffset, assetAnimationFrames * assetAnimationFrameSize,
          generatePlaceholderAnimation, sequencesIssue},
     };

@@ -43,4 +43,3 @@ Bytes generatePlaceholderAnimation();
 // placeholder_scene.cpp
 Bytes generatePlaceholderMesh(uint32_t mesh);
 Bytes generatePlaceholderCameraPath(uint32_t records, int32_t step);
-Bytes generatePlaceholderBallObject();

@@ -20,3 +20,5 @@ extern const uint32_t previewSceneCount;
 
 // scene_palettes.cpp
 void playPalettes();
+// scene_balls.cpp
+void playBalls();
