@@ -59,8 +59,8 @@ void buildFoot(Lantern& lantern)
     lantern.ring(61, 46, 7, bronzeBall);
 }
 
-// Eight bronze bars bulging like a barrel, grown together level by level from the foot up.
-constexpr uint32_t cageBars = 8;
+// Six bronze bars bulging like a barrel, grown together level by level from the foot up.
+constexpr uint32_t cageBars = 6;
 constexpr double cageBottom = 55, cageTop = -42;
 
 void buildCage(Lantern& lantern)
@@ -104,17 +104,17 @@ void buildFlame(Lantern& lantern)
     lantern.ring(40, 11, 6, sootBall);
     lantern.add(0, 0, 40, sootBall);
 
-    constexpr double root = 33, tip = -32, widest = 17;
+    constexpr double root = 33, tip = -38, widest = 21;
     // radius(t) = k sqrt(t) (1 - t), widest at t = 1/3: k = widest / (sqrt(1/3) * 2/3).
     const double k = widest / (std::sqrt(1.0 / 3.0) * 2.0 / 3.0);
-    constexpr uint32_t rows = 14;
+    constexpr uint32_t rows = 16;
     uint32_t phase = 0;
     for (uint32_t row = 0; row < rows; ++row) {
         const double t = (row + 0.5) / rows;
         const double y = root + (tip - root) * t;
         const double radius = k * std::sqrt(t) * (1 - t);
         const uint8_t type = t < 0.12 ? steelBall : t < 0.68 ? flameBall : t < 0.86 ? goldBall : amberBall;
-        const uint32_t count = Lantern::ringCount(radius, 5);
+        const uint32_t count = Lantern::ringCount(radius, 4.5);
         for (uint32_t i = 0; i < count; ++i) lantern.add(radius, phase + i * turnEntries / count, y, type);
         phase += 389; // near the golden angle: the rows' balls do not line up
     }
