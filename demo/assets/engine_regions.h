@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "demo/balls/ball_state.h"
 #include "demo/scene3d/scene3d_state.h"
 #include "demo/screen/screen_state.h"
 #include "demo/sequences/sequence_state.h"
@@ -25,12 +26,14 @@ constexpr uint32_t engineWorkBuffersSize = 490392;
 struct EngineParameters {
     uint8_t blackPalette[paletteBytes]; // source or target of fades from and to black
     SceneParameters scene;
+    BallObjectParameters balls;
 };
 
 struct EngineScratchVariables {
     ScreenState screen;
     SceneVariables scene;
     SequenceState sequences;
+    BallObjectState balls;
 };
 
 union EngineParameterBlock {
@@ -45,10 +48,11 @@ union EngineScratch {
 
 struct EngineWorkBufferContents {
     SceneBuffers scene;
+    BallObjectBuffers balls;
 };
 
 union EngineWorkBuffers {
-    EngineWorkBufferContents buffers{};
+    EngineWorkBufferContents contents{};
     uint8_t bytes[engineWorkBuffersSize];
 };
 

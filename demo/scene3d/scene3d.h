@@ -34,7 +34,7 @@ enum SceneCameraPath : uint32_t { sceneCameraPathA, sceneCameraPathB };
 
 inline SceneParameters& sceneParameters = engineParameterBlock.values.scene;
 inline SceneVariables& sceneVariables = engineScratch.variables.scene;
-inline SceneBuffers& sceneBuffers = engineWorkBuffers.buffers.scene;
+inline SceneBuffers& sceneBuffers = engineWorkBuffers.contents.scene;
 
 // The asset textures named by a face's texture slot 0 to 4.
 constexpr uint32_t sceneTextureSlotCount = 5;

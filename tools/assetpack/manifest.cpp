@@ -4,12 +4,11 @@
 #include "demo/assets/asset_layout.h"
 #include "tools/art2d/animation_palette.h"
 #include "tools/art2d/art2d.h"
+#include "tools/ballart/ballart.h"
 #include "tools/songgen/soundtrack.h"
 #include "tools/world3d/world3d.h"
 
 namespace {
-
-constexpr const char* scenesIssue = "3D scenes and ball object";
 
 template <uint32_t number>
 Bytes titlePicture() { return generateTitlePicture(number); }
@@ -21,8 +20,6 @@ template <uint32_t number>
 Bytes colourTable() { return generateWorldColourTable(number); }
 template <uint32_t number>
 Bytes mesh() { return generateWorldMesh(number); }
-template <uint32_t hue>
-Bytes palette() { return generateRampPalette(hue); }
 
 template <uint32_t n>
 constexpr ManifestItem pictureItem(const char* name) {
@@ -66,7 +63,7 @@ const std::vector<ManifestItem>& assetManifest() {
         {"colour table 3", assetColourTableOffsets[3], assetColourTableSize, colourTable<3>, nullptr},
         {"light curve", assetLightCurveOffset, assetCurveSize, generateLightCurve, nullptr},
         {"shade curve", assetShadeCurveOffset, assetCurveSize, generateShadeCurve, nullptr},
-        {"ball palette", assetBallPaletteOffset, assetPaletteSize, palette<6>, scenesIssue},
+        {"ball palette", assetBallPaletteOffset, assetPaletteSize, generateBallPalette, nullptr},
         {"animation and title palette", assetAnimationPaletteOffset, assetPaletteSize, generateAnimationPalette, nullptr},
         {"credit card palette", assetCreditPaletteOffset, assetPaletteSize, generateCreditPalette, nullptr},
         {"sine table", assetSineOffset, 2 * assetTrigEntries, generateSineTable, nullptr},
@@ -80,7 +77,7 @@ const std::vector<ManifestItem>& assetManifest() {
          nullptr},
         {"camera path B", assetCameraPathBOffset, assetCameraPathBRecords * assetCameraRecordSize, generateCameraPathB,
          nullptr},
-        {"ball object", assetBallObjectOffset, assetBallObjectSize, generatePlaceholderBallObject, scenesIssue},
+        {"ball object", assetBallObjectOffset, assetBallObjectSize, generateBallObject, nullptr},
         {"animation", assetAnimationOffset, assetAnimationFrames * assetAnimationFrameSize,
          generateLanternAnimation, nullptr},
     };

@@ -30,9 +30,3 @@ Bytes generateUnusedBytes();
 // The table value of sin(entry / 1024 of a turn) scaled by 256, for the other generators.
 int32_t sineOf(uint32_t entry);
 int32_t cosineOf(uint32_t entry);
-
-// placeholder_graphics.cpp
-Bytes generateRampPalette(uint32_t hue);
-
-// placeholder_scene.cpp
-Bytes generatePlaceholderBallObject();

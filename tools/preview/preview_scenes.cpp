@@ -16,5 +16,6 @@ const PreviewScene previewScenes[] = {
     {"strobe", "the animation playing into the first strobe: 2 frames, then 3 black and 3 shown", playStrobe, 1},
     {"credits", "the flash in colour 15 and the four credit cards", playCreditCards, 6},
     {"closing", "the closing picture fading in from black, then held", playClosingPicture, 12},
+    {"balls", "the ball object: a lantern building itself ball by ball as it turns, one cell a second", playBalls, 70},
 };
 const uint32_t previewSceneCount = sizeof previewScenes / sizeof previewScenes[0];

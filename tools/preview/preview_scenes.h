@@ -39,3 +39,5 @@ void playClosingPicture();
 
 // scene_production.cpp
 void playWholeProduction();
+// scene_balls.cpp
+void playBalls();
