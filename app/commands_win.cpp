@@ -2,6 +2,7 @@
 #include "app/commands_win.h"
 
 #include "app/host_win.h"
+#include "app/overlay_win.h"
 #include "render/crt/crt_preparation.h"
 #include "demo/frame/demo_control.h"
 #include "render/settings/crt_settings.h"
@@ -41,6 +42,10 @@ void handleKeyDown(WPARAM key, LPARAM flags)
     case 'P':
     case VK_PAUSE:
         runCommand(kCommandPause);
+        break;
+    case VK_F2:
+        toggleOverlay();
+        InvalidateRect(hostState.mainWindow, nullptr, FALSE);
         break;
     case VK_SPACE:
         crtSettings.crtEnabled = crtSettings.crtEnabled ? 0 : 1;

@@ -3,6 +3,9 @@
 #include "render/crt/crt_preparation.h"
 
 #include "app/config_win.h"
+#include "app/cursor_autohide_win.h"
+#include "app/interlude_win.h"
+#include "app/overlay_win.h"
 #include "app/pending_steps_win.h"
 #include "audio/output/audio_output.h"
 #include "audio/soundtrack/soundtrack.h"

@@ -10,17 +10,5 @@ void restoreDisplayMode() {}
 
 int runSetupDialog() { return kSetupRunDemo; }
 
-void drawOverlay(HDC, int32_t, int32_t, bool) {}
-void countPresentedFrame(bool) {}
-void deleteOverlayFont() {}
-
 void refreshMenuStates() {}
 void showOptionsMenu(LPARAM) {}
-
-void startCursorAutoHide(HWND) {}
-void stopCursorAutoHide(HWND) {}
-LRESULT cursorFilter(HWND, UINT, WPARAM, LPARAM) { return 0; }
-
-bool beginInterlude() { return true; }
-int tickInterlude() { return InterludeQuit; }
-void deleteInterludeBitmap() {}

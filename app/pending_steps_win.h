@@ -21,22 +21,6 @@ extern uint32_t fullscreenLocked;
 // The setup dialog: starts the demo as /nogui does.
 int runSetupDialog();
 
-// The performance overlay: nothing is drawn over the picture and no statistics are kept.
-void drawOverlay(HDC surfaceDc, int32_t width, int32_t height, bool paused);
-void countPresentedFrame(bool paused);
-void deleteOverlayFont();
-
 // The options menu: there is no menu resource yet.
 void refreshMenuStates();
 void showOptionsMenu(LPARAM screenPoint);
-
-// The cursor auto-hide: the cursor always shows.
-void startCursorAutoHide(HWND window);
-void stopCursorAutoHide(HWND window);
-LRESULT cursorFilter(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
-// The text-mode interlude: the run ends at its first tick.
-enum InterludeTick { InterludeContinue = 0, InterludeQuit = 1, InterludeRestart = 2 };
-bool beginInterlude();
-int tickInterlude();
-void deleteInterludeBitmap();

@@ -1,11 +1,14 @@
 // window_win.cpp -- the main window's procedure: which subsystem handles each message.
 #include "app/commands_win.h"
+#include "app/cursor_autohide_win.h"
 #include "app/host_win.h"
+#include "app/interlude_win.h"
 #include "render/crt/crt_preparation.h"
 #include "app/pending_steps_win.h"
 #include "audio/output/audio_output.h"
 #include "demo/frame/demo_control.h"
 #include "record/recorder/recorder.h"
+#include "record/recorder/recorder_win.h"
 #include "render/paint/paint_win.h"
 
 namespace {
@@ -38,6 +41,8 @@ void finishRun()
         PostQuitMessage(0);
         return;
     }
+    if (demoControl.recordingMode)
+        recorderBeginTail(hostState.mainWindow); // before the stop, so the song is cut at the tail
     playbackStop();
     if (!beginInterlude()) {
         setFlag(demoControl.exitCode, 1);
@@ -111,8 +116,11 @@ LRESULT CALLBACK hostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return 0;
     case WM_APP_RECORD_STEP:
         if (demoControl.recordingMode && hostState.interludeActive) {
-            // The interlude is not recorded yet: the run ends with the production.
-            PostQuitMessage(0);
+            // One interlude frame per message, so Escape and closing stay answered in between.
+            if (flagSet(demoControl.quitRequested) || recorder.recordingFailed || !recorderTailStep(window))
+                PostQuitMessage(0);
+            else
+                PostMessageA(window, WM_APP_RECORD_STEP, 0, 0);
         }
         return 0;
     case WM_COMMAND:

@@ -50,11 +50,19 @@ int periodOfKey(const Replay* replay, const ChannelState* channel, int key) {
 }
 
 int clampPeriod(const Replay* replay, int period) {
-    const ModuleData* module = replay->module;
-    if (module->linearPeriods) return clampInt(period, 1, 7680 + 64 * 12);
-    // Protracker's range runs from B-3 (113) to C-1 (856), here in quarter periods.
-    if (module->format == ModuleFormat::mod && module->amigaLimits) return clampInt(period, 113 * 4, 856 * 4);
+    if (replay->module->linearPeriods) return clampInt(period, 1, 7680 + 64 * 12);
     return clampInt(period, 28, 0x7FFF * 4);
+}
+
+// Moves the period by delta for a portamento. Protracker stops its slides at the ends of its
+// period table, B-3 (113) and C-1 (856), here in quarter periods; a note outside the table keeps
+// its pitch until a slide moves it.
+void slidePeriod(const Replay* replay, ChannelState* channel, int delta) {
+    const ModuleData* module = replay->module;
+    channel->period += delta;
+    if (module->format == ModuleFormat::mod && module->amigaLimits) {
+        channel->period = clampInt(channel->period, 113 * 4, 856 * 4);
+    }
 }
 
 // Period `semitones` above period (negative: below), for arpeggio and glissando.
@@ -182,13 +190,14 @@ void retrigger(ChannelState* channel) {
 }
 
 // One tick of a multi-retrigger. The count runs on across rows, and through the first tick of a
-// row without a note, as in FastTracker 2 and Scream Tracker 3.
-void multiRetrigger(ChannelState* channel) {
+// row without a note, as in FastTracker 2 and Scream Tracker 3. Scream Tracker only restarts a
+// sample that is still playing: one that ran out (or was cut) stays silent.
+void multiRetrigger(const Replay* replay, ChannelState* channel) {
     int interval = channel->retriggerMemory & 15;
     if (interval && ++channel->retriggerCount >= interval) {
         channel->retriggerCount = 0;
         channel->volume = clampInt(retriggerVolume(channel->volume, channel->retriggerMemory >> 4), 0, 64);
-        retrigger(channel);
+        if (channel->playing || !isS3m(replay)) retrigger(channel);
     }
 }
 
@@ -250,12 +259,15 @@ void modXmFirstTick(Replay* replay, ChannelState* channel, const ModuleNote& not
         if (high) channel->tremoloSpeed = high;
         if (low) channel->tremoloDepth = low;
         break;
-    case 0x8: channel->panning = parameter; break;
+    case 0x8:
+        if (!replay->module->sevenBitPanning) channel->panning = parameter;
+        else if (parameter <= 0x80) channel->panning = parameter == 0x80 ? 255 : parameter * 2;
+        break;
     case 0xC: channel->volume = parameter > 64 ? 64 : parameter; break;
     case 0xE:
         switch (high) {
-        case 0x1: channel->period -= 4 * (xm ? memory(low, &channel->finePortaUpMemory) : low); break;
-        case 0x2: channel->period += 4 * (xm ? memory(low, &channel->finePortaDownMemory) : low); break;
+        case 0x1: slidePeriod(replay, channel, -4 * (xm ? memory(low, &channel->finePortaUpMemory) : low)); break;
+        case 0x2: slidePeriod(replay, channel, 4 * (xm ? memory(low, &channel->finePortaDownMemory) : low)); break;
         case 0x3: channel->glissando = low != 0; break;
         case 0x4: channel->vibratoWaveform = low; break;
         case 0x7: channel->tremoloWaveform = low; break;
@@ -292,8 +304,8 @@ void modXmLaterTick(Replay* replay, ChannelState* channel, const ModuleNote& not
     int tickInRow = replay->tick % replay->speed;
     switch (note.effect) {
     case 0x0: if (parameter) arpeggio(replay, channel, parameter); break;
-    case 0x1: channel->period -= 4 * channel->portaUpMemory; break;
-    case 0x2: channel->period += 4 * channel->portaDownMemory; break;
+    case 0x1: slidePeriod(replay, channel, -4 * channel->portaUpMemory); break;
+    case 0x2: slidePeriod(replay, channel, 4 * channel->portaDownMemory); break;
     case 0x3: tonePortamento(replay, channel); break;
     case 0x4: vibrato(replay, channel, 5); break;
     case 0x5: tonePortamento(replay, channel); volumeSlide(channel, channel->volumeSlideMemory); break;
@@ -315,7 +327,7 @@ void modXmLaterTick(Replay* replay, ChannelState* channel, const ModuleNote& not
         channel->panning = clampInt(channel->panning + (slide >> 4 ? slide >> 4 : -(slide & 15)), 0, 255);
         break;
     }
-    case 0x1B: multiRetrigger(channel); break;                                               // R
+    case 0x1B: multiRetrigger(replay, channel); break;                                               // R
     case 0x1D: tremor(channel, channel->tremorMemory); break;                               // T
     default: break;
     }
@@ -338,7 +350,11 @@ void s3mFirstTick(Replay* replay, ChannelState* channel, const ModuleNote& note)
     case s3mCommand('D'): case s3mCommand('K'): case s3mCommand('L'):
         if (low == 0xF && high) channel->volume = clampInt(channel->volume + high, 0, 64);
         else if (high == 0xF && low) channel->volume = clampInt(channel->volume - low, 0, 64);
-        else if (replay->module->fastVolumeSlides) volumeSlide(channel, low ? low : parameter);
+        // D0F and DF0 read as fine slides of 15 in Scream Tracker and as slides on the later
+        // ticks: they take a step on every tick, the first included.
+        else if (replay->module->fastVolumeSlides || parameter == 0x0F || parameter == 0xF0) {
+            volumeSlide(channel, low ? low : parameter);
+        }
         break;
     case s3mCommand('E'):
         if (high == 0xF) channel->period += 4 * low;
@@ -394,7 +410,7 @@ void s3mLaterTick(Replay* replay, ChannelState* channel, const ModuleNote& note)
     case s3mCommand('U'): vibrato(replay, channel, 7); break;
     case s3mCommand('I'): tremor(channel, parameter); break;
     case s3mCommand('J'): arpeggio(replay, channel, channel->arpeggioMemory); break;
-    case s3mCommand('Q'): multiRetrigger(channel); break;
+    case s3mCommand('Q'): multiRetrigger(replay, channel); break;
     case s3mCommand('R'): tremolo(channel); break;
     case s3mCommand('S'): if (high == 0xC && tickInRow == low) channel->volume = 0; break;
     default: break;
@@ -467,7 +483,8 @@ void channelStartRow(Replay* replay, int channelIndex, const ModuleNote& note) {
             }
             resetEnvelopes(channel);
         } else if (hasKey) {
-            // A missing instrument plays nothing.
+            // A missing instrument plays nothing; without a note it changes nothing, and the
+            // note that is playing goes on (libxmp and libopenmpt agree).
             channel->instrument = nullptr;
         }
     }
@@ -510,7 +527,19 @@ void channelStartRow(Replay* replay, int channelIndex, const ModuleNote& note) {
     if (isS3m(replay)) s3mFirstTick(replay, channel, note);
     else modXmFirstTick(replay, channel, note);
     bool multiRetriggers = isS3m(replay) ? note.effect == s3mCommand('Q') : isXm(replay) && note.effect == 0x1B;
-    if (multiRetriggers && !hasKey) multiRetrigger(channel);
+    if (multiRetriggers && !hasKey) multiRetrigger(replay, channel);
+    continueWavesAtRowStart(replay, channel, note);
+    channel->period = clampPeriod(replay, channel->period);
+}
+
+void channelRepeatRowStart(Replay* replay, int channelIndex) {
+    ChannelState* channel = &replay->channels[channelIndex];
+    const ModuleNote& note = channel->note;
+    channel->periodOffset = 0;
+    channel->volumeOffset = 0;
+    if (note.volume) volumeColumnFirstTick(channel, note.volume);
+    if (isS3m(replay)) s3mFirstTick(replay, channel, note);
+    else modXmFirstTick(replay, channel, note);
     continueWavesAtRowStart(replay, channel, note);
     channel->period = clampPeriod(replay, channel->period);
 }

@@ -5,7 +5,11 @@
 // because every sample carries one guard frame past its end for the interpolation. At the end
 // a looped sample wraps into its loop (ping-pong loops were unrolled at load) and any other
 // stops. Gains move from last tick's to this tick's over the first frames, so that volume and
-// panning changes do not click.
+// panning changes do not click; a channel that made no sound (stopped, muted) counts as silent,
+// so that its next note fades in from nothing instead of from the gain it last had.
+//
+// A full-scale sample at full volume panned hard to one side comes out at half the 16-bit range:
+// the headroom that lets several loud channels add up without clipping, as the other players mix.
 #include <cstring>
 
 #include "audio/modplayer/replay.h"
@@ -15,6 +19,7 @@ namespace {
 constexpr int rampFrames = 64;          // frames over which a gain change is spread
 constexpr int gainFractionShift = 16;   // gains carried in 16.16 while ramping
 constexpr int interpolationBits = 15;   // weight of the next frame, 0..32767
+constexpr int outputShift = mixGainShift + 1;  // gain 1.0 gives half of full scale
 
 struct GainRamp {
     int32_t left, right;                // current gains, 16.16
@@ -43,8 +48,8 @@ void mixSpan(const int16_t* data, SamplePosition* position, SamplePosition step,
                 int32_t weight = int32_t(uint32_t(at) >> (32 - interpolationBits));
                 value += (int32_t(data[index + 1]) - value) * weight >> interpolationBits;
             }
-            out[0] += value * (left >> gainFractionShift) >> mixGainShift;
-            out[1] += value * (right >> gainFractionShift) >> mixGainShift;
+            out[0] += value * (left >> gainFractionShift) >> outputShift;
+            out[1] += value * (right >> gainFractionShift) >> outputShift;
             out += 2;
             at += step;
             left += leftStep;
@@ -74,6 +79,7 @@ void mixChannel(ChannelState* channel, int32_t* out, int frameCount, bool interp
         if (channel->position >= end) {
             if (!loopLength) {
                 channel->playing = false;
+                channel->gainLeft = channel->gainRight = 0;
                 return;
             }
             // Wrap into the loop; a step longer than the loop may pass it more than once.
@@ -98,7 +104,10 @@ void mixChannels(Replay* replay, int32_t* mixBuffer, int frameCount, uint32_t mu
     for (int c = 0; c < module->channelCount; ++c) {
         ChannelState* channel = &replay->channels[c];
         bool muted = c < 32 && (muteMask >> c & 1);
-        if (!channel->playing || !channel->sample || module->channelSilent[c] || muted) continue;
+        if (!channel->playing || !channel->sample || module->channelSilent[c] || muted) {
+            channel->gainLeft = channel->gainRight = 0;
+            continue;
+        }
         mixChannel(channel, mixBuffer, frameCount, replay->interpolation);
     }
 }

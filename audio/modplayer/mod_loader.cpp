@@ -27,10 +27,13 @@ constexpr int rowsPerPattern = 64;
 
 bool isDigit(uint8_t c) { return c >= '0' && c <= '9'; }
 
+bool tagIs(const uint8_t* tag, const char* text) {
+    return tag[0] == text[0] && tag[1] == text[1] && tag[2] == text[2] && tag[3] == text[3];
+}
+
 // Channel count from the tag at 1080, 0 when it is not a MOD tag we know.
 int channelCountOfTag(const uint8_t* tag) {
-    auto is = [&](const char* text) { return tag[0] == text[0] && tag[1] == text[1] && tag[2] == text[2] && tag[3] == text[3]; };
-    if (is("M.K.") || is("M!K!") || is("FLT4")) return 4;
+    if (tagIs(tag, "M.K.") || tagIs(tag, "M!K!") || tagIs(tag, "FLT4")) return 4;
     if (isDigit(tag[0]) && tag[1] == 'C' && tag[2] == 'H' && tag[3] == 'N') return tag[0] - '0';
     if (isDigit(tag[0]) && isDigit(tag[1]) && tag[2] == 'C' && tag[3] == 'H') return (tag[0] - '0') * 10 + tag[1] - '0';
     return -1;
@@ -80,12 +83,16 @@ const char* loadModModule(const ModuleBytes& file, ModuleData* module) {
     module->initialTempo = 125;
     module->initialGlobalVolume = 64;
     module->linearPeriods = false;
-    module->amigaLimits = true;
+    // Only Protracker itself kept slides inside its period table; the trackers that wrote the
+    // other tags played their whole range.
+    const uint8_t* tag = file.data + tagOffset;
+    module->amigaLimits = tagIs(tag, "M.K.") || tagIs(tag, "M!K!");
 
     int patternCount = highestPattern + 1;
     size_t patternBytes = size_t(rowsPerPattern) * channels * 4;
     if (!file.has(patternsOffset, patternBytes * patternCount)) return moduleErrorInvalid;
     if (!moduleAllocatePatterns(module, patternCount, rowsPerPattern)) return moduleErrorOutOfMemory;
+    int highestPanning = -1;
     for (int p = 0; p < patternCount; ++p) {
         const uint8_t* cell = file.data + patternsOffset + patternBytes * p;
         ModuleNote* note = module->patterns[p].notes;
@@ -94,8 +101,15 @@ const char* loadModModule(const ModuleBytes& file, ModuleData* module) {
             note->key = keyOfPeriod((cell[0] & 0x0F) << 8 | cell[1]);
             note->effect = cell[2] & 0x0F;
             note->parameter = cell[3];
+            if (note->effect == 0x8) {
+                int panning = note->parameter == 0xA4 ? 0 : note->parameter;
+                if (panning > highestPanning) highestPanning = panning;
+            }
         }
     }
+    // Many PC trackers wrote 8xx from 00 (left) to 80 (right), with A4 for surround; Protracker
+    // players read 00..FF. A module that never goes past 80 was written the first way.
+    module->sevenBitPanning = highestPanning >= 0 && highestPanning <= 0x80;
 
     if (!moduleAllocateInstruments(module, sampleCount, sampleCount)) return moduleErrorOutOfMemory;
     size_t sampleData = patternsOffset + patternBytes * patternCount;

@@ -98,7 +98,9 @@ struct ModuleData {
     uint8_t initialGlobalVolume;              // 0..64
     bool linearPeriods;                       // XM linear frequency table, else Amiga periods
     bool fastVolumeSlides;                    // S3M: volume slides also on the first tick
-    bool amigaLimits;                         // MOD and S3M "Amiga limits": periods kept in range
+    bool amigaLimits;                         // MOD ("M.K.", "M!K!") and S3M "Amiga limits":
+                                              // slides kept in Protracker's period range
+    bool sevenBitPanning;                     // MOD: 8xx runs 00..80 (A4 = surround)
 };
 
 // Releases everything a loader allocated and clears the record; safe to call twice.

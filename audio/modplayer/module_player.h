@@ -23,7 +23,15 @@
 //
 // EFFECTS NOT PLAYED
 //   Protracker's E0x (filter) and EFx (invert loop), Scream Tracker's panbrello (Y, an Impulse
-//   Tracker addition) and surround (XA4) are read and ignored.
+//   Tracker addition) and surround (XA4, and 8A4 in MODs with 7-bit panning) are read and ignored.
+//
+// READING OF REAL-WORLD FILES
+//   S3M: the packed size of a pattern is ignored (trackers after Scream Tracker often store one
+//   too small); 64 rows are read, bounded only by the end of the file.
+//   MOD: when no 8xx in the whole module is above 80 (A4 aside), 8xx is read as 00 = left,
+//   40 = centre, 80 = right, the convention of many PC trackers; else as 00..FF. Protracker's
+//   period limits (B-3..C-1) bound the slides of 4-channel "M.K." and "M!K!" files only; notes
+//   and multi-channel files keep their own pitch.
 //
 // LIFECYCLE AND STATE
 //   A player is empty after create, loaded after a successful load, playing after start. Every
@@ -33,8 +41,9 @@
 //
 // UNITS
 //   Tick: rate * 5 / (2 * tempo) sample frames (integer division): the tracker tick of 2.5/tempo s.
-//   Mixed values: 16-bit scale (a full-scale sample at full volume panned hard to one side gives
-//   +-32,767 on that side); several loud channels may exceed it, the caller clips.
+//   Mixed values: 16-bit scale with the headroom of the other players: a full-scale sample at full
+//   volume panned hard to one side gives +-16,384 on that side; only several loud channels
+//   together may exceed the 16-bit range, and the caller clips.
 //   Panning: 0 = left, 128 = centre, 255 = right.
 //
 // ERRORS

@@ -223,12 +223,17 @@ int replayTick(Replay* replay, int32_t* mixBuffer, uint32_t muteMask) {
     if (replay->tick == 0) {
         readRow(replay);
     } else {
+        // A pattern delay plays the row again from its first tick: Protracker and Scream Tracker
+        // apply the cell's first-tick effects (fine slides, for one) once more each time.
+        bool repeatsRowStart = module->format != ModuleFormat::xm && replay->tick % replay->speed == 0;
         for (int c = 0; c < module->channelCount; ++c) {
             ChannelState* channel = &replay->channels[c];
             if (channel->delayTicks && replay->tick == channel->delayTicks) {
                 channel->delayTicks = 0;
                 channelStartRow(replay, c, channel->note);
                 flowCommand(replay, c, channel->note);
+            } else if (repeatsRowStart && !channel->delayTicks) {
+                channelRepeatRowStart(replay, c);
             } else {
                 channelContinueRow(replay, c);
             }

@@ -130,6 +130,9 @@ void channelReset(ChannelState* channel, int panning);
 void channelStartRow(Replay* replay, int channelIndex, const ModuleNote& note);
 // Runs the channel's effects for a later tick of the row.
 void channelContinueRow(Replay* replay, int channelIndex);
+// Runs the first-tick effects of the row's cell again, without its note and instrument, for a
+// repetition of the row by a pattern delay (Protracker and Scream Tracker do; FastTracker 2 not).
+void channelRepeatRowStart(Replay* replay, int channelIndex);
 // Computes step and gains for this tick from period, volume, panning and the envelopes.
 void channelUpdateOutput(Replay* replay, int channelIndex);
 

@@ -13,7 +13,8 @@
 //   instrument (at its pointer, 80 bytes): type (1 = sample), file name 12, data pointer (byte 13
 //         is bits 16..23, bytes 14..15 bits 0..15), length, loop start, loop end (4 each, frames),
 //         28 volume, 30 packing (0 = none), 31 flags (1 loop, 2 stereo, 4 16-bit), 32 C-4 rate (4)
-//   pattern (at its pointer): packed size (2), then 64 rows; per row entries ended by a 0 byte:
+//   pattern (at its pointer): packed size (2, often too small: ignored), then 64 rows; per row
+//         entries ended by a 0 byte:
 //         what (channel in bits 0..4; 0x20 note and instrument follow, 0x40 volume, 0x80 effect
 //         and parameter). Note 255 = none, 254 = cut, else octave in the high nibble.
 #include "audio/modplayer/module_loaders.h"
@@ -79,16 +80,20 @@ const char* loadS3mModule(const ModuleBytes& file, ModuleData* module) {
         size_t start = size_t(file.u16le(patternPointers + 2 * p)) * 16;
         if (start == 0) continue;  // no data stored: an empty pattern
         if (!file.has(start, 2)) return moduleErrorInvalid;
-        size_t end = start + file.u16le(start);
-        if (end > file.length) return moduleErrorInvalid;
+        // The packed size is not trusted: Impulse Tracker and later trackers often store one
+        // shorter than the rows that follow, and Scream Tracker itself reads the 64 rows
+        // through. Only the end of the file bounds them; rows it cuts off stay empty.
+        const size_t end = file.length;
         size_t at = start + 2;
-        for (int row = 0; row < rowsPerPattern; ++row) {
-            for (;;) {
-                if (at >= end) return moduleErrorInvalid;
+        for (int row = 0; row < rowsPerPattern && at < end; ++row) {
+            while (at < end) {
                 uint8_t what = file.data[at++];
                 if (what == 0) break;
                 size_t needed = (what & 0x20 ? 2 : 0) + (what & 0x40 ? 1 : 0) + (what & 0x80 ? 2 : 0);
-                if (at + needed > end) return moduleErrorInvalid;
+                if (at + needed > end) {
+                    at = end;
+                    break;
+                }
                 int channel = what & 31;
                 ModuleNote scratch{};
                 ModuleNote* note = channel < channelCount

@@ -7,6 +7,7 @@
 #include "record/recorder/recorder.h"
 
 AudioOutput audioOutput;
+std::atomic<uint32_t> deviceVolumePercent{100};
 
 namespace {
 
@@ -56,7 +57,7 @@ bool playbackStart()
     bool result = true;
     if (audioOutput.deviceOpen) {
         const bool prepared = waveDevicePrepare(soundtrack.pcm, soundtrack.lengthBytes);
-        setOutputVolume(audioOutput.deviceVolumePercent); // volume and mute survive restarts
+        setOutputVolume(deviceVolumePercent.load(std::memory_order_relaxed)); // volume and mute survive restarts
         result = prepared && waveDeviceWrite();
     }
     audioOutput.startCounter = waveCounterNow();
@@ -136,7 +137,7 @@ uint64_t playbackPosition()
 bool setOutputVolume(uint32_t percent)
 {
     const uint32_t volume = percent <= 100 ? percent : 100;
-    audioOutput.deviceVolumePercent = volume;
+    deviceVolumePercent.store(volume, std::memory_order_relaxed);
     if (!audioOutput.deviceOpen)
         return true;
     const uint32_t level = volume * kFullVolumeLevel / 100;

@@ -14,6 +14,7 @@
 // operation does nothing and reports failure or a neutral result.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 enum AudioOpenMode : int32_t {
@@ -31,10 +32,14 @@ struct AudioOutput {
     uint64_t pausedPosition = 0;       // position saved by the last pause; base of the counter clock
     uint64_t startCounter = 0;         // counter when playback started or resumed
     uint64_t recordingStartPosition = 0; // recording mode: recording clock at playbackStart
-    uint32_t deviceVolumePercent = 100;  // last volume applied, 0..100; written without the lock
 };
 
 extern AudioOutput audioOutput;
+
+// The device volume last applied, 0..100: set by the user interface thread without the lock and
+// read by the demo thread at every playbackStart, so a relaxed atomic like the flags in
+// demo_control.h. It lives beside AudioOutput, not in it, so the record stays a plain one.
+extern std::atomic<uint32_t> deviceVolumePercent;
 
 // Start-up, before the window exists. False only when a device was asked for and could not be
 // opened; audioOpen(NoDevice, ...) always succeeds.

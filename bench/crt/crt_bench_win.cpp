@@ -4,12 +4,17 @@
 //
 // Prints, per output size, the median milliseconds per frame of each, the frames per second
 // and the ratio reference / GPU (above 1: the GPU chain is faster). The two are run
-// alternately so both see the same machine load.
+// alternately so both see the same machine load. Then the memory the chain needs at a screen's
+// size and at a large recording size: its buffers on the device, its own blocks and the
+// preparation's on the processor, and the process's peak (under Wine the software device's
+// buffers live in the process too).
 #include <windows.h>
 #include <mmsystem.h>
+#include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "bench/bench_timing.h"
@@ -22,6 +27,41 @@
 namespace {
 
 constexpr int kRuns = 25;
+
+double mebibytes(uint64_t bytes)
+{
+    return double(bytes) / (1024.0 * 1024.0);
+}
+
+uint64_t processPeakBytes()
+{
+    PROCESS_MEMORY_COUNTERS counters = {};
+    counters.cb = sizeof counters;
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters))
+        return 0;
+    return counters.PeakWorkingSetSize;
+}
+
+// One frame at each size, the largest last (the process's peak only grows).
+int printMemory(const TestPicture& picture)
+{
+    std::printf("\nCRT chain memory, all effects (MiB)\n");
+    std::printf("%-10s %14s %16s %16s %14s\n", "output", "device peak", "chain on host", "preparation", "process peak");
+    for (const auto& [width, height] : {std::pair<uint32_t, uint32_t>{1920, 1080}, {7680, 4320}}) {
+        if (!renderCrtFrame(picture.pixels.data(), picture.palette, 320, 200, 320, width, height, false, 0)) {
+            std::printf("%ux%u: the chain did not run\n", width, height);
+            return 1;
+        }
+        const CrtMemory memory = crtGpuMemory();
+        // The preparation holds the map (12 bytes) and the picture (4) per output pixel.
+        const uint64_t preparation = uint64_t(width) * height * 16;
+        char label[16];
+        std::snprintf(label, sizeof label, "%ux%u", width, height);
+        std::printf("%-10s %14.1f %16.1f %16.1f %14.1f\n", label, mebibytes(memory.peakDeviceBytes),
+                    mebibytes(memory.hostBytes), mebibytes(preparation), mebibytes(processPeakBytes()));
+    }
+    return 0;
+}
 
 } // namespace
 
@@ -84,6 +124,10 @@ int main()
     }
     if (status != 0)
         std::printf("the GPU picture differed from the reference\n");
+    releaseCrtBuffers();
+    releaseCrtResources();
+    if (printMemory(picture) != 0)
+        status = 1;
     releaseCrtBuffers();
     releaseTestDevice();
     return status;

@@ -23,6 +23,7 @@
 #include "app/host_win.h"
 #include "bench/bench_timing.h"
 #include "demo/frame/frame_lock.h"
+#include "demo/frame/pacing.h"
 #include "demo/frame/vga_frame.h"
 #include "render/crt/crt_preparation.h"
 #include "render/crt/crt_reference.h"
@@ -32,6 +33,8 @@
 #include "tests/crt/crt_test_pictures.h"
 
 HostState hostState;
+// No demo thread runs here: its render-work meter, which the (hidden) overlay reads, stays empty.
+RenderWorkMeter renderWorkMeter;
 
 // The clock the afterglow fades by; the program's is timeGetTime too outside recording.
 uint32_t clockMs()

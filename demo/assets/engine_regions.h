@@ -15,7 +15,9 @@
 #include <cstdint>
 
 #include "demo/balls/ball_state.h"
+#include "demo/scene3d/scene3d_state.h"
 #include "demo/screen/screen_state.h"
+#include "demo/sequences/sequence_state.h"
 
 constexpr uint32_t engineParameterBlockSize = 868;
 constexpr uint32_t engineScratchSize = 42293;
@@ -23,11 +25,14 @@ constexpr uint32_t engineWorkBuffersSize = 490392;
 
 struct EngineParameters {
     uint8_t blackPalette[paletteBytes]; // source or target of fades from and to black
+    SceneParameters scene;
     BallObjectParameters balls;
 };
 
 struct EngineScratchVariables {
     ScreenState screen;
+    SceneVariables scene;
+    SequenceState sequences;
     BallObjectState balls;
 };
 
@@ -42,11 +47,12 @@ union EngineScratch {
 };
 
 struct EngineWorkBufferContents {
+    SceneBuffers scene;
     BallObjectBuffers balls;
 };
 
 union EngineWorkBuffers {
-    EngineWorkBufferContents contents;
+    EngineWorkBufferContents buffers{};
     uint8_t bytes[engineWorkBuffersSize];
 };
 

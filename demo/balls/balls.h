@@ -25,7 +25,7 @@
 #include "demo/assets/engine_regions.h"
 
 inline BallObjectState& ballState = engineScratch.variables.balls;
-inline BallObjectBuffers& ballBuffers = engineWorkBuffers.contents.balls;
+inline BallObjectBuffers& ballBuffers = engineWorkBuffers.buffers.balls;
 inline const BallObjectParameters& ballParameters = engineParameterBlock.values.balls;
 
 // The run's starting buffers: no pixels, and every depth entry, guard rows included, at 0x7FFF

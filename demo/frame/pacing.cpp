@@ -133,7 +133,7 @@ void resetMeter()
     m.measuring = 0;
     m.framesInWindow = 0;
     m.accumulatedTicks = 0;
-    m.valid = 0;
+    m.valid.store(0, std::memory_order_relaxed);
     m.frequency = pacingCounterFrequency();
     m.halfSecondTicks = m.frequency / 2;
     m.windowStart = pacingCounter();
@@ -175,8 +175,8 @@ void frameDone()
         return;
     const long double microseconds =
         (long double)m.accumulatedTicks / (long double)m.frequency * 1000000.0L / m.framesInWindow;
-    m.averageMicroseconds = uint32_t(std::llround(microseconds));
-    m.valid = 1;
+    m.averageMicroseconds.store(uint32_t(std::llround(microseconds)), std::memory_order_relaxed);
+    m.valid.store(1, std::memory_order_relaxed);
     m.framesInWindow = 0;
     m.accumulatedTicks = 0;
     m.windowStart = now;

@@ -11,6 +11,7 @@
 // the clock is the recording's sample counter and each hand-off steps the recording.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 struct FramePacing {
@@ -21,7 +22,9 @@ struct FramePacing {
     uint32_t framesHandedOff; // hand-offs since process start; never reset, wraps
 };
 
-// How long the effects take per frame, retrace waits, pauses and idle sleeps excluded.
+// How long the effects take per frame, retrace waits, pauses and idle sleeps excluded. The demo
+// thread measures; the overlay on the user interface thread reads the two published words, so
+// they are relaxed atomics like the flags in demo_control.h (each is meaningful on its own).
 struct RenderWorkMeter {
     uint64_t frequency;        // counter ticks per second
     uint64_t halfSecondTicks;  // publishing window
@@ -31,8 +34,8 @@ struct RenderWorkMeter {
     uint32_t framesInWindow;
     uint32_t measuring;        // a slice is being measured
     uint32_t wasMeasuring;     // measuring, as it was before suspendWork()
-    uint32_t averageMicroseconds; // published: mean work per frame in the last window
-    uint32_t valid;               // published: averageMicroseconds holds a measurement
+    std::atomic<uint32_t> averageMicroseconds; // published: mean work per frame in the last window
+    std::atomic<uint32_t> valid;               // published: averageMicroseconds holds a measurement
 };
 
 extern FramePacing framePacing;

@@ -1,10 +1,16 @@
-// recorder.h -- offline recording: the recording clock and the recorder's state.
+// recorder.h -- offline recording: the recording clock, output frames and their soundtrack.
 //
 // In recording mode time is not wall-clock time but a count of audio sample frames that
 // advances by 1/70 second per handed-off demo frame, so a recording does not depend on the
-// speed of the machine. Demo thread and user interface thread take turns on this state: the
-// demo thread steps it between frames, the user interface thread captures while the demo
-// thread waits inside SendMessage. No lock is needed.
+// speed of the machine. Output frame n (at 1 to 240 frames per second) shows the first demo
+// frame handed off after n / fps seconds; the audio chunk before it holds the soundtrack for the
+// previous frame's span, the song placed between its start and stop marks on the clock. After
+// the production, fps x 5 frames of the interlude follow.
+//
+// Demo thread and user interface thread take turns on this state: the demo thread steps it
+// between frames, the user interface thread captures while the demo thread waits inside
+// SendMessage. No lock is needed. Every failure sets the sticky recordingFailed; the file is
+// still completed as far as it can be and keeps its ".partial" name.
 #pragma once
 
 #include "record/recorder/record_arguments.h"
@@ -30,6 +36,14 @@ struct RecorderState {
     uint32_t tailFrameCount = 0;       // fps x 5: frames recorded after the production ended
     uint64_t musicStart = kClockNever; // recording clock when the soundtrack started playing
     uint64_t musicStop = kClockNever;  // recording clock when it stopped
+    uint32_t framesWritten = 0;        // video frames in the file (a frame whose write failed counts)
+    uint32_t audioFramesWritten = 0;   // audio sample frames in the file
+    uint32_t tailStartFrame = 0;       // framesWritten when the production ended
+    uint32_t fileOpen = 0;             // the AVI file exists and has not been completed
+    uint32_t frameStride = 0;          // bytes per output row: width x 3 rounded up to 4
+    uint8_t* frameBuffer = nullptr;    // one output frame, 24-bit, bottom row first
+    char finalName[32] = {};           // the recording's name once complete
+    char partialName[40] = {};         // the name it is written under
 };
 
 extern RecorderState recorder;
@@ -58,3 +72,17 @@ void recorderMusicStopped();
 // Advances the clock past one more handed-off demo frame: k x rate / 70 samples after k frames,
 // so the demo clock moves by exactly 1/70 second of samples per frame.
 void recorderAdvanceDemoClock();
+
+// Demo thread, after each hand-off: captures every output frame due before demo frame
+// demoFramesStepped + 1 is replaced, then advances the clock past it. False when the recording
+// has failed (a capture that did not happen counts): the run must end.
+bool recorderStepDemo();
+
+// Puts the clock at the next output frame's time and has that frame painted and written.
+void recorderRequestCapture();
+
+// The production has ended: the interlude's frames follow on the output frames' clock.
+void recorderBeginTail();
+
+// Captures one interlude frame; true while more are due.
+bool recorderTailStep();

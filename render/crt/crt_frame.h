@@ -60,8 +60,9 @@ struct CrtFrame {
     uint32_t persistenceReset;      // 1: the history is not valid; start a new one
 };
 
-// Runs the chain for one frame. False when the device is missing or fails; the device owner
-// has then been told (reportGpuFailure) and frame.output holds nothing usable.
+// Runs the chain for one frame. False when the device is missing or fails, or memory runs
+// short; the device owner has then been told (reportGpuFailure or reportOutOfMemory) and
+// frame.output holds nothing usable.
 bool runCrtChain(const CrtFrame& frame);
 
 // Releases every GPU resource of the chain; the next run creates them again. Safe to repeat.
@@ -69,3 +70,12 @@ void releaseCrtResources();
 
 // Whether the most recent runCrtChain() completed.
 bool crtLastRunOk();
+
+// What the chain holds: its buffers on the device (now and at most since the start) and its own
+// blocks in the processor's memory. The preparation's map and picture are not counted here.
+struct CrtMemory {
+    uint64_t deviceBytes;
+    uint64_t peakDeviceBytes;
+    uint64_t hostBytes;
+};
+CrtMemory crtGpuMemory();

@@ -5,20 +5,19 @@
 // made again only when a size changes (a new output size, or the switch between the demo frame
 // and the interlude screen), and live until releaseCrtResources(). The first failure latches:
 // every later run fails at once until the resources are released, and each failure takes the
-// presenter's fatal path.
+// presenter's fatal path; a shortage of memory says so instead of blaming the device.
 #include <windows.h>
+#include <d3dcompiler.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "render/crt/crt_frame.h"
 #include "render/crt/crt_gpu_host_win.h"
 #include "render/crt/crt_passes.h"
-#include "render/shaders/crt_shader_bytecode.h"
-
-static_assert(sizeof crtShaderBytecodeSizes / sizeof crtShaderBytecodeSizes[0] == kCrtOperationCount,
-              "the shader header has a slot for every operation");
+#include "render/crt/crt_shader_code.h"
 
 namespace {
 
@@ -34,6 +33,18 @@ struct GpuBuffer {
 // one unused, so the final resample fetches an entry at once as a uint4 (Wine 8 does not read
 // three-word elements correctly).
 constexpr uint64_t kMapWordsOnDevice = 4;
+
+// The map is packed and sent a slice at a time, so the processor never holds a second copy of
+// it: 65,536 entries (1 MiB) per slice.
+constexpr uint64_t kMapEntriesPerUpload = 65536;
+
+// Every Direct3D 11 device accepts a resource of this size (D3D11_REQ_RESOURCE_SIZE_IN_MEGABYTES_
+// EXPRESSION_A_TERM); a larger buffer it refuses is too large for it, not a broken device.
+constexpr uint64_t kSizeEveryDeviceAccepts = 128ull << 20;
+
+// How long the readback asks the device without sleeping: a real GPU finishes a chain in a
+// fraction of a millisecond, which a Sleep(1) would round up to a whole one or more.
+constexpr int64_t kYieldingMicroseconds = 500;
 
 enum class GpuBufferKind {
     Input,    // shader-resource view over R32_UINT words
@@ -69,12 +80,21 @@ struct CrtGpu {
     ID3D11ComputeShader* shaders[kCrtOperationCount] = {};  // one per operation the chain runs
     ID3D11Buffer* paramsBuffer = nullptr;
     ID3D11Query* finished = nullptr;  // event query ended after the last copy of a run
-    uint8_t* scratch = nullptr;  // packing area for the index and map uploads
+    uint8_t* scratch = nullptr;  // packing area for the index uploads and a slice of the map
     size_t scratchSize = 0;
     SentInputs sent = {};
     uint32_t uploadedGeneration = 0;
+    uint64_t deviceBytes = 0;     // the buffers' sizes, for the memory figures
+    uint64_t peakDeviceBytes = 0;
     bool failed = false;      // latched until releaseCrtResources()
     bool lastRunOk = false;
+};
+
+// Why the resources could not be made.
+enum class ResourceResult {
+    Ready,
+    OutOfMemory, // the processor's or the device's memory, or a buffer too large for the device
+    Failed,      // anything else: the device is not usable
 };
 
 CrtGpu crtGpu;
@@ -93,17 +113,20 @@ void releaseGpuBuffer(GpuBuffer& b)
     releaseCom(b.writeView);
     releaseCom(b.view);
     releaseCom(b.buffer);
+    crtGpu.deviceBytes -= b.size;
     b.size = 0;
     b.holdsSent = false;
 }
 
-bool ensureGpuBuffer(ID3D11Device* device, GpuBuffer& b, uint64_t size, GpuBufferKind kind)
+ResourceResult ensureGpuBuffer(ID3D11Device* device, GpuBuffer& b, uint64_t size, GpuBufferKind kind)
 {
     if (b.buffer && b.size == size)
-        return true;
+        return ResourceResult::Ready;
     releaseGpuBuffer(b);
-    if (size == 0 || size > UINT32_MAX)
-        return false;
+    if (size == 0)
+        return ResourceResult::Failed;
+    if (size > UINT32_MAX)
+        return ResourceResult::OutOfMemory;
 
     D3D11_BUFFER_DESC desc = {};
     desc.ByteWidth = static_cast<UINT>(size);
@@ -118,9 +141,13 @@ bool ensureGpuBuffer(ID3D11Device* device, GpuBuffer& b, uint64_t size, GpuBuffe
         if (kind == GpuBufferKind::Raw)
             desc.MiscFlags = D3D11_RESOURCE_MISC_BUFFER_ALLOW_RAW_VIEWS;
     }
-    bool ok = SUCCEEDED(device->CreateBuffer(&desc, nullptr, &b.buffer));
+    const HRESULT created = device->CreateBuffer(&desc, nullptr, &b.buffer);
+    if (FAILED(created))
+        return created == E_OUTOFMEMORY || size > kSizeEveryDeviceAccepts ? ResourceResult::OutOfMemory
+                                                                          : ResourceResult::Failed;
+    bool ok = true;
     const UINT words = static_cast<UINT>(size / 4);
-    if (ok && kind != GpuBufferKind::Readback) {
+    if (kind != GpuBufferKind::Readback) {
         D3D11_SHADER_RESOURCE_VIEW_DESC view = {};
         view.Format = kind == GpuBufferKind::Raw       ? DXGI_FORMAT_R32_TYPELESS
                       : kind == GpuBufferKind::Quads ? DXGI_FORMAT_R32G32B32A32_UINT
@@ -140,27 +167,107 @@ bool ensureGpuBuffer(ID3D11Device* device, GpuBuffer& b, uint64_t size, GpuBuffe
         ok = SUCCEEDED(device->CreateUnorderedAccessView(b.buffer, &view, &b.writeView));
     }
     if (!ok) {
-        releaseGpuBuffer(b);
-        return false;
+        releaseCom(b.writeView);
+        releaseCom(b.view);
+        releaseCom(b.buffer);
+        return ResourceResult::Failed;
     }
     b.size = static_cast<uint32_t>(size);
+    crtGpu.deviceBytes += b.size;
+    crtGpu.peakDeviceBytes = std::max(crtGpu.peakDeviceBytes, crtGpu.deviceBytes);
+    return ResourceResult::Ready;
+}
+
+// The system's HLSL compiler, loaded from the system folder when a shader has to be compiled
+// here, and freed once the shaders are made (its blobs must be released before that).
+class SystemCompiler {
+public:
+    ~SystemCompiler()
+    {
+        if (library_)
+            FreeLibrary(library_);
+    }
+
+    // Compiles the pass operation from the HLSL the program carries; null when there is no
+    // compiler or it fails.
+    ID3DBlob* compile(uint32_t operation)
+    {
+        if (!library_ && !triedLoading_) {
+            triedLoading_ = true;
+            library_ = LoadLibraryExW(L"d3dcompiler_47.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+            if (library_)
+                compile_ = reinterpret_cast<decltype(&D3DCompile)>(
+                    reinterpret_cast<void*>(GetProcAddress(library_, "D3DCompile")));
+        }
+        if (!compile_)
+            return nullptr;
+        char value[4];
+        std::snprintf(value, sizeof value, "%u", operation);
+        const D3D_SHADER_MACRO defines[] = {{kCrtOperationMacro, value}, {nullptr, nullptr}};
+        const char* source = crtShaderSource();
+        ID3DBlob* code = nullptr;
+        ID3DBlob* messages = nullptr;
+        const HRESULT result = compile_(source, std::strlen(source), "crt.hlsl", defines, nullptr, "main", "cs_5_0",
+                                        D3DCOMPILE_ENABLE_STRICTNESS | D3DCOMPILE_OPTIMIZATION_LEVEL3, 0, &code,
+                                        &messages);
+        releaseCom(messages);
+        if (FAILED(result))
+            releaseCom(code);
+        return code;
+    }
+
+private:
+    HMODULE library_ = nullptr;
+    decltype(&D3DCompile) compile_ = nullptr;
+    bool triedLoading_ = false;
+};
+
+// The shader of one pass from the bytecode built with the program. Its container was built
+// and checked here, never by Windows itself; should a runtime refuse it, the same HLSL is
+// compiled by the system's own compiler, part of Windows 10 and later, and tried once more. The
+// arithmetic is integer only, so the pictures are the same to the bit.
+bool createShader(ID3D11Device* device, uint32_t operation, SystemCompiler& compiler, ID3D11ComputeShader** shader)
+{
+    const CrtShaderCode code = crtShaderCode(operation);
+    if (SUCCEEDED(device->CreateComputeShader(code.bytecode, code.size, nullptr, shader)))
+        return true;
+    ID3DBlob* compiled = compiler.compile(operation);
+    if (!compiled)
+        return false;
+    const bool created = SUCCEEDED(
+        device->CreateComputeShader(compiled->GetBufferPointer(), compiled->GetBufferSize(), nullptr, shader));
+    compiled->Release();
+    return created;
+}
+
+// Grows a processor-side block to at least size bytes (the old contents are not kept).
+bool growBlock(uint8_t*& block, size_t& blockSize, uint64_t size)
+{
+    if (blockSize >= size)
+        return true;
+    std::free(block);
+    blockSize = 0;
+    block = size <= SIZE_MAX ? static_cast<uint8_t*>(std::malloc(static_cast<size_t>(size))) : nullptr;
+    if (!block)
+        return false;
+    blockSize = static_cast<size_t>(size);
     return true;
 }
 
-bool ensureCrtResources(ID3D11Device* device, const CrtFrame& frame)
+ResourceResult ensureCrtResources(ID3D11Device* device, const CrtFrame& frame)
 {
     CrtGpu& g = crtGpu;
     // Only the operations the chain dispatches have bytecode; the others are the reference's.
+    SystemCompiler compiler;
     for (uint32_t operation = 0; operation < kCrtOperationCount; ++operation) {
-        if (!g.shaders[operation] && crtShaderBytecodeSizes[operation] != 0 &&
-            FAILED(device->CreateComputeShader(crtShaderBytecode[operation], crtShaderBytecodeSizes[operation],
-                                               nullptr, &g.shaders[operation])))
-            return false;
+        if (!g.shaders[operation] && crtShaderCode(operation).bytecode &&
+            !createShader(device, operation, compiler, &g.shaders[operation]))
+            return ResourceResult::Failed;
     }
     if (!g.finished) {
         const D3D11_QUERY_DESC desc = {D3D11_QUERY_EVENT, 0};
         if (FAILED(device->CreateQuery(&desc, &g.finished)))
-            return false;
+            return ResourceResult::Failed;
     }
     if (!g.paramsBuffer) {
         D3D11_BUFFER_DESC desc = {};
@@ -168,56 +275,64 @@ bool ensureCrtResources(ID3D11Device* device, const CrtFrame& frame)
         desc.Usage = D3D11_USAGE_DEFAULT;
         desc.BindFlags = D3D11_BIND_CONSTANT_BUFFER;
         if (FAILED(device->CreateBuffer(&desc, nullptr, &g.paramsBuffer)))
-            return false;
+            return ResourceResult::Failed;
     }
     const uint64_t sw = frame.sourceWidth;
     const uint64_t sh = frame.sourceHeight;
     const uint64_t outputPixels = static_cast<uint64_t>(frame.outputWidth) * frame.outputHeight;
     const uint64_t paddedBytes = (sw + 2) * (sh + 2) * 4;
     const uint64_t indexedBytes = (sw * sh + 3) / 4 * 4;
-    for (GpuBuffer& work : g.work) {
-        if (!ensureGpuBuffer(device, work, paddedBytes, GpuBufferKind::Output))
-            return false;
+    struct Wanted {
+        GpuBuffer& buffer;
+        uint64_t size;
+        GpuBufferKind kind;
+    };
+    const Wanted wanted[] = {
+        {g.work[0], paddedBytes, GpuBufferKind::Output},
+        {g.work[1], paddedBytes, GpuBufferKind::Output},
+        {g.work[2], paddedBytes, GpuBufferKind::Output},
+        {g.work[3], paddedBytes, GpuBufferKind::Output},
+        {g.mapBuffer, outputPixels * kMapWordsOnDevice * 4, GpuBufferKind::Quads},
+        {g.resultBuffer, outputPixels * 4, GpuBufferKind::Output},
+        {g.resultReadback, outputPixels * 4, GpuBufferKind::Readback},
+        {g.chromaBuffer, (sw + sh) * 4, GpuBufferKind::Input},
+        {g.paletteBuffer, 256 * 4, GpuBufferKind::Input},
+        {g.indexedBuffer, indexedBytes, GpuBufferKind::Raw},
+    };
+    for (const Wanted& w : wanted) {
+        const ResourceResult result = ensureGpuBuffer(device, w.buffer, w.size, w.kind);
+        if (result != ResourceResult::Ready)
+            return result;
     }
-    if (!ensureGpuBuffer(device, g.mapBuffer, outputPixels * kMapWordsOnDevice * 4, GpuBufferKind::Quads) ||
-        !ensureGpuBuffer(device, g.resultBuffer, outputPixels * 4, GpuBufferKind::Output) ||
-        !ensureGpuBuffer(device, g.resultReadback, outputPixels * 4, GpuBufferKind::Readback) ||
-        !ensureGpuBuffer(device, g.chromaBuffer, (sw + sh) * 4, GpuBufferKind::Input) ||
-        !ensureGpuBuffer(device, g.paletteBuffer, 256 * 4, GpuBufferKind::Input) ||
-        !ensureGpuBuffer(device, g.indexedBuffer, indexedBytes, GpuBufferKind::Raw))
-        return false;
-    if (frame.persistence &&
-        (!ensureGpuBuffer(device, g.historyBuffer, paddedBytes, GpuBufferKind::Input) ||
-         !ensureGpuBuffer(device, g.historyReadback, paddedBytes, GpuBufferKind::Readback)))
-        return false;
+    if (frame.persistence) {
+        for (const Wanted& w : {Wanted{g.historyBuffer, paddedBytes, GpuBufferKind::Input},
+                                Wanted{g.historyReadback, paddedBytes, GpuBufferKind::Readback}}) {
+            const ResourceResult result = ensureGpuBuffer(device, w.buffer, w.size, w.kind);
+            if (result != ResourceResult::Ready)
+                return result;
+        }
+    }
 
-    // Indices are packed here every run; the map only when it changes.
-    const uint64_t scratchNeeded = std::max<uint64_t>(indexedBytes, outputPixels * kMapWordsOnDevice * 4);
-    if (g.scratchSize < scratchNeeded) {
-        std::free(g.scratch);
-        g.scratchSize = 0;
-        g.scratch = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(scratchNeeded)));
-        if (!g.scratch)
-            return false;
-        g.scratchSize = static_cast<size_t>(scratchNeeded);
-    }
+    // Indices are packed here every run; the map, a slice at a time, only when it changes.
+    if (!growBlock(g.scratch, g.scratchSize, std::max(indexedBytes, kMapEntriesPerUpload * kMapWordsOnDevice * 4)))
+        return ResourceResult::OutOfMemory;
     // The copies of the sent inputs, one block: indices, offsets, history (the largest size,
     // whether persistence is on or not, so switching it on needs nothing new).
-    const size_t sentNeeded = static_cast<size_t>(indexedBytes + (sw + sh) * 4 + paddedBytes);
+    const uint64_t sentNeeded = indexedBytes + (sw + sh) * 4 + paddedBytes;
     if (g.sent.size < sentNeeded) {
-        std::free(g.sent.indices);
-        g.sent.size = 0;
-        g.sent.indices = static_cast<uint8_t*>(std::malloc(sentNeeded));
-        if (!g.sent.indices)
-            return false;
-        g.sent.size = sentNeeded;
+        uint8_t* block = g.sent.indices;
+        if (!growBlock(block, g.sent.size, sentNeeded)) {
+            g.sent.indices = nullptr;
+            return ResourceResult::OutOfMemory;
+        }
+        g.sent.indices = block;
         g.indexedBuffer.holdsSent = false;
         g.chromaBuffer.holdsSent = false;
         g.historyBuffer.holdsSent = false;
     }
     g.sent.chroma = reinterpret_cast<uint32_t*>(g.sent.indices + indexedBytes);
     g.sent.history = g.sent.chroma + sw + sh;
-    return true;
+    return ResourceResult::Ready;
 }
 
 // Sends data (size bytes) into buffer unless buffer already holds it, as told by sent, the copy
@@ -240,14 +355,20 @@ void uploadInputs(ID3D11DeviceContext* context, const CrtFrame& frame)
     if (!g.mapBuffer.holdsSent || g.uploadedGeneration != frame.mapGeneration) {
         auto* words = reinterpret_cast<uint32_t*>(g.scratch);
         const size_t entries = g.mapBuffer.size / (kMapWordsOnDevice * 4);
-        for (size_t n = 0; n < entries; ++n) {
-            const CrtMapEntry& entry = frame.map[n];
-            words[4 * n] = entry.index;
-            words[4 * n + 1] = entry.w00 | static_cast<uint32_t>(entry.w10) << 16;
-            words[4 * n + 2] = entry.w01 | static_cast<uint32_t>(entry.w11) << 16;
-            words[4 * n + 3] = 0;
+        for (size_t first = 0; first < entries; first += kMapEntriesPerUpload) {
+            const size_t count = std::min<size_t>(kMapEntriesPerUpload, entries - first);
+            for (size_t n = 0; n < count; ++n) {
+                const CrtMapEntry& entry = frame.map[first + n];
+                words[4 * n] = entry.index;
+                words[4 * n + 1] = entry.w00 | static_cast<uint32_t>(entry.w10) << 16;
+                words[4 * n + 2] = entry.w01 | static_cast<uint32_t>(entry.w11) << 16;
+                words[4 * n + 3] = 0;
+            }
+            const UINT entryBytes = static_cast<UINT>(kMapWordsOnDevice * 4);
+            const D3D11_BOX slice = {static_cast<UINT>(first) * entryBytes, 0, 0,
+                                     static_cast<UINT>(first + count) * entryBytes, 1, 1};
+            context->UpdateSubresource(g.mapBuffer.buffer, 0, &slice, g.scratch, 0, 0);
         }
-        context->UpdateSubresource(g.mapBuffer.buffer, 0, nullptr, g.scratch, 0, 0);
         g.uploadedGeneration = frame.mapGeneration;
         g.mapBuffer.holdsSent = true;
     }
@@ -313,21 +434,36 @@ void dispatchPass(ID3D11DeviceContext* context, const CrtParams& params, const C
     context->CSSetUnorderedAccessViews(0, 1, &noOutput, nullptr);
 }
 
+int64_t counterNow()
+{
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return now.QuadPart;
+}
+
 // Waits until the device has run everything recorded so far. Map() would wait too, but Wine's
 // Direct3D waits by spinning, and where the shader itself runs on the processor (llvmpipe) the
-// spinning thread takes a core from the rasterizer: a chain took twice as long. Asking an
-// event query and sleeping a millisecond between asks (the program runs with
-// timeBeginPeriod(1)) leaves the cores to the work. False when the device is lost.
+// spinning thread takes a core from the rasterizer: a chain took twice as long. So the wait
+// asks an event query: for the first half millisecond between yields of the processor to any
+// thread ready to run (a real GPU is usually done by then), afterwards between sleeps of a
+// millisecond (the program runs with timeBeginPeriod(1)), which leave the cores to the work.
+// False when the device is lost.
 bool waitUntilFinished(ID3D11DeviceContext* context)
 {
     context->End(crtGpu.finished);
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    const int64_t yieldUntil = counterNow() + frequency.QuadPart * kYieldingMicroseconds / 1000000;
     for (;;) {
         const HRESULT state = context->GetData(crtGpu.finished, nullptr, 0, 0);
         if (state == S_OK)
             return true;
         if (FAILED(state))
             return false;
-        Sleep(1);
+        if (counterNow() < yieldUntil)
+            SwitchToThread();
+        else
+            Sleep(1);
     }
 }
 
@@ -362,6 +498,12 @@ bool failRun()
     return false;
 }
 
+bool failForMemory(const CrtFrame& frame)
+{
+    reportOutOfMemory(frame.outputWidth, frame.outputHeight);
+    return false;
+}
+
 } // namespace
 
 bool runCrtChain(const CrtFrame& frame)
@@ -374,9 +516,10 @@ bool runCrtChain(const CrtFrame& frame)
         return failRun();
     if (g.failed)
         return failRun();
-    if (!ensureCrtResources(device, frame)) {
+    const ResourceResult resources = ensureCrtResources(device, frame);
+    if (resources != ResourceResult::Ready) {
         g.failed = true;
-        return failRun();
+        return resources == ResourceResult::OutOfMemory ? failForMemory(frame) : failRun();
     }
     uploadInputs(context, frame);
 
@@ -447,6 +590,12 @@ void releaseCrtResources()
     g.sent = {};
     g.failed = false;
     g.lastRunOk = false;
+}
+
+CrtMemory crtGpuMemory()
+{
+    const CrtGpu& g = crtGpu;
+    return {g.deviceBytes, g.peakDeviceBytes, g.scratchSize + g.sent.size};
 }
 
 bool crtLastRunOk()

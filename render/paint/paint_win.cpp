@@ -2,7 +2,8 @@
 #include "render/paint/paint_win.h"
 
 #include "app/host_win.h"
-#include "app/pending_steps_win.h"
+#include "app/interlude_win.h"
+#include "app/overlay_win.h"
 #include "demo/frame/demo_control.h"
 #include "demo/frame/frame_lock.h"
 #include "demo/frame/vga_frame.h"
@@ -66,7 +67,6 @@ void showRecordingPreview(HDC paintDc, int32_t width, int32_t height)
     StretchBlt(paintDc, 0, 0, client.right, client.bottom, paintSurface.dc, 0, 0, width, height, SRCCOPY);
     if (saved)
         RestoreDC(paintDc, saved);
-    countPresentedFrame(false);
 }
 
 } // namespace
@@ -120,10 +120,23 @@ void paintWindow(HDC paintDc)
     if (recorder.recordingMode && !hostState.captureInProgress)
         return; // in recording mode only capture paints draw
 
-    copyPresentedFrame();
-    const auto* sourceInfo = reinterpret_cast<const BITMAPINFO*>(paintCopy.bitmapInfo);
-    const uint32_t sourceWidth = kVgaWidth;
-    const uint32_t sourceRows = paintCopy.lineCount;
+    // Between runs the text-mode screen takes the place of the frame.
+    const BITMAPINFO* sourceInfo;
+    const uint8_t* sourcePixels;
+    uint32_t sourceWidth, sourceRows;
+    if (hostState.interludeActive && interludeScreen.pixels) {
+        updateInterludeCursor();
+        sourceInfo = interludeBitmapInfo();
+        sourcePixels = interludeScreen.pixels;
+        sourceWidth = kTextScreenWidth;
+        sourceRows = kTextScreenHeight;
+    } else {
+        copyPresentedFrame();
+        sourceInfo = reinterpret_cast<const BITMAPINFO*>(paintCopy.bitmapInfo);
+        sourcePixels = paintCopy.pixels;
+        sourceWidth = kVgaWidth;
+        sourceRows = paintCopy.lineCount;
+    }
 
     RECT client;
     GetClientRect(hostState.mainWindow, &client);
@@ -151,8 +164,8 @@ void paintWindow(HDC paintDc)
     int lines;
     if (crtChainActive()) {
         // The CRT picture is made at exactly the picture's size, so its blit is one to one.
-        const auto* palette = reinterpret_cast<const uint32_t*>(paintCopy.bitmapInfo + kBitmapHeaderBytes);
-        if (!renderCrtFrame(paintCopy.pixels, palette, sourceWidth, sourceRows, sourceWidth, uint32_t(picture.width),
+        const auto* palette = reinterpret_cast<const uint32_t*>(sourceInfo->bmiColors);
+        if (!renderCrtFrame(sourcePixels, palette, sourceWidth, sourceRows, sourceWidth, uint32_t(picture.width),
                             uint32_t(picture.height), flagSet(demoControl.paused), hostState.runCount))
             return; // a GPU failure has taken the fatal path; a refused size leaves the window as it was
         const BITMAPINFO crtInfo = topDown32BitInfo(picture.width, picture.height);
@@ -161,7 +174,7 @@ void paintWindow(HDC paintDc)
                               SRCCOPY);
     } else {
         lines = StretchDIBits(paintSurface.dc, picture.x, picture.y, picture.width, picture.height, 0, 0,
-                              int(sourceWidth), int(sourceRows), paintCopy.pixels, sourceInfo, DIB_RGB_COLORS,
+                              int(sourceWidth), int(sourceRows), sourcePixels, sourceInfo, DIB_RGB_COLORS,
                               SRCCOPY);
     }
     if (lines == 0 || lines == int(GDI_ERROR))
@@ -174,7 +187,7 @@ void paintWindow(HDC paintDc)
     }
     drawOverlay(paintSurface.dc, width, height, flagSet(demoControl.paused));
     if (presentFrame(hostState.mainWindow, paintSurface.dib, width, height, crtSettings.VSync != 0, crtSettings.VRR != 0))
-        countPresentedFrame(flagSet(demoControl.paused));
+        updateFrameStatistics(flagSet(demoControl.paused));
 }
 
 void printWindow(HWND window, HDC target, LPARAM flags)

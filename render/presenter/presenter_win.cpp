@@ -1,9 +1,13 @@
 // presenter_win.cpp -- device, swap chain, upload and present.
 #include "render/presenter/presenter_win.h"
 
+#include "demo/frame/demo_control.h"
+#include "record/recorder/recorder.h"
 #include "render/crt/crt_frame.h"
 #include "render/crt/crt_gpu_host_win.h"
 #include "render/presenter/vrr_win.h"
+
+#include <cwchar>
 
 Presenter presenter;
 
@@ -14,6 +18,10 @@ constexpr wchar_t kFatalCaption[] = L"Direct3D 11 required";
 constexpr wchar_t kFatalText[] =
     L"A hardware GPU supporting Direct3D 11 (feature level 11.0) is required. GPU initialization or rendering "
     L"failed. Update your graphics driver and try again.";
+constexpr wchar_t kOutOfMemoryCaption[] = L"Not enough memory";
+constexpr wchar_t kOutOfMemoryText[] =
+    L"There is not enough memory for the CRT effects at %u x %u pixels. Choose a smaller size, or turn the CRT "
+    L"effects off.";
 constexpr UINT kBufferCount = 2;
 constexpr DXGI_FORMAT kBackBufferFormat = DXGI_FORMAT_B8G8R8A8_UNORM;
 
@@ -286,15 +294,40 @@ void shutdownPresenter()
     presenter.creationFailed = false;
 }
 
-void reportGpuFailure()
+namespace {
+
+// Shows one fatal message (the first of any), then closes the window; the close is the
+// program's, not the user's, so the process ends with 1.
+void reportFatal(const wchar_t* text, const wchar_t* caption)
 {
+    // A recording that loses its device fails like any recording failure: the file is completed
+    // under its ".partial" name and the recording's own message reports it at the end.
+    if (recorder.recordingMode) {
+        recorder.recordingFailed = 1;
+        return;
+    }
     if (presenter.fatalShown)
         return;
     presenter.fatalShown = true;
-    MessageBoxW(presenter.window, kFatalText, kFatalCaption, MB_ICONERROR);
+    MessageBoxW(presenter.window, text, caption, MB_ICONERROR);
     if (!presenter.window)
         ExitProcess(1);
+    setFlag(demoControl.exitCode, 1);
     PostMessageW(presenter.window, WM_CLOSE, 0, 0);
+}
+
+} // namespace
+
+void reportGpuFailure()
+{
+    reportFatal(kFatalText, kFatalCaption);
+}
+
+void reportOutOfMemory(uint32_t width, uint32_t height)
+{
+    wchar_t text[256];
+    swprintf(text, sizeof text / sizeof text[0], kOutOfMemoryText, unsigned(width), unsigned(height));
+    reportFatal(text, kOutOfMemoryCaption);
 }
 
 const char* crtStatusName(bool active)

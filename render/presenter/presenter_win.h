@@ -51,8 +51,12 @@ bool presentFrame(HWND window, HBITMAP bitmap, int32_t width, int32_t height, bo
 
 void releasePresenter();
 void shutdownPresenter();
-// Shows the fatal message once, then closes the window (or ends the process without one).
+// Shows the fatal message once, then closes the window with exit code 1 (or ends the process
+// at once without one).
 void reportGpuFailure();
+// The same for the CRT chain's buffers not fitting in memory at width x height: a message of
+// its own, as the device is fine. One fatal message is shown at most, whichever comes first.
+void reportOutOfMemory(uint32_t width, uint32_t height);
 
 // Status texts for the performance overlay.
 const char* crtStatusName(bool active);

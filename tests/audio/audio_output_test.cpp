@@ -18,6 +18,7 @@ protected:
     {
         fakeWave = FakeWaveOut{};
         audioOutput = AudioOutput{};
+        deviceVolumePercent = 100;
         recorder = RecorderState{};
         soundtrack = Soundtrack{};
     }
@@ -142,7 +143,7 @@ TEST_F(AudioOutputTest, VolumeIsClampedSentToBothChannelsAndReappliedAtStart)
     EXPECT_TRUE(setOutputVolume(50));
     EXPECT_EQ(fakeWave.lastVolume, 0x7FFF7FFFu);
     EXPECT_TRUE(setOutputVolume(150));
-    EXPECT_EQ(audioOutput.deviceVolumePercent, 100u);
+    EXPECT_EQ(deviceVolumePercent.load(), 100u);
     EXPECT_EQ(fakeWave.lastVolume, 0xFFFFFFFFu);
     EXPECT_TRUE(setOutputVolume(0));
     EXPECT_EQ(fakeWave.lastVolume, 0u);

@@ -72,6 +72,11 @@ void reportGpuFailure()
     ++crtGpuTestHost.failureReports;
 }
 
+void reportOutOfMemory(uint32_t, uint32_t)
+{
+    ++crtGpuTestHost.outOfMemoryReports;
+}
+
 uint32_t clockMs()
 {
     return crtGpuTestHost.clockMs;

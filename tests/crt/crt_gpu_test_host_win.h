@@ -6,9 +6,10 @@
 #include <cstdint>
 
 struct CrtGpuTestHost {
-    uint32_t clockMs = 0;           // what clockMs() answers
-    uint32_t failureReports = 0;    // calls of reportGpuFailure()
-    bool hideDevice = false;        // make the presenter look as if it had no device
+    uint32_t clockMs = 0;            // what clockMs() answers
+    uint32_t failureReports = 0;     // calls of reportGpuFailure()
+    uint32_t outOfMemoryReports = 0; // calls of reportOutOfMemory()
+    bool hideDevice = false;         // make the presenter look as if it had no device
 };
 
 extern CrtGpuTestHost crtGpuTestHost;

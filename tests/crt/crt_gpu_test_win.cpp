@@ -11,6 +11,7 @@
 #include "render/crt/crt_preparation.h"
 #include "render/crt/crt_reference.h"
 #include "render/settings/crt_settings.h"
+#include "tests/crt/crt_gpu_comparison_win.h"
 #include "tests/crt/crt_gpu_test_host_win.h"
 #include "tests/crt/crt_test_pictures.h"
 
@@ -26,63 +27,6 @@ void check(bool ok, const char* what)
         ++failures;
         std::printf("FAIL %s\n", what);
     }
-}
-
-bool sameWords(const uint32_t* gpu, const uint32_t* cpu, size_t count, uint32_t rowWords, const char* what)
-{
-    for (size_t n = 0; n < count; ++n) {
-        if (gpu[n] != cpu[n]) {
-            size_t differing = 0;
-            for (size_t m = n; m < count; ++m)
-                differing += gpu[m] != cpu[m];
-            std::printf("  %s: %zu words differ, first at (%zu, %zu): gpu %06X cpu %06X\n", what, differing,
-                        n % rowWords, n / rowWords, gpu[n], cpu[n]);
-            return false;
-        }
-    }
-    return true;
-}
-
-// One frame through the GPU and through the reference from the same prepared frame.
-bool frameMatches(const TestPicture& picture, uint32_t ow, uint32_t oh, bool paused, uint32_t runCount)
-{
-    CrtFrame frame;
-    if (!prepareCrtFrame(picture.pixels.data(), picture.palette, picture.width, picture.height, picture.pitch,
-                         ow, oh, paused, runCount, &frame)) {
-        std::printf("  prepareCrtFrame refused %ux%u\n", ow, oh);
-        return false;
-    }
-    const size_t paddedWords = static_cast<size_t>(picture.width + 2) * (picture.height + 2);
-    std::vector<uint32_t> cpuHistory(frame.history, frame.history + paddedWords);
-    std::vector<uint32_t> cpuOutput(static_cast<size_t>(ow) * oh, 0xDEADBEEF);
-    CrtFrame cpuFrame = frame;
-    cpuFrame.output = cpuOutput.data();
-    cpuFrame.history = cpuHistory.data();
-
-    std::memset(frame.output, 0xCD, cpuOutput.size() * 4);
-    const bool ok = runCrtChain(frame);
-    finishCrtFrame(ok, runCount);
-    if (!ok || !crtLastRunOk()) {
-        std::printf("  runCrtChain failed\n");
-        return false;
-    }
-    crtReferenceChain(cpuFrame);
-    bool same = sameWords(frame.output, cpuOutput.data(), cpuOutput.size(), ow, "output");
-    if (frame.persistence)
-        same = sameWords(frame.history, cpuHistory.data(), paddedWords, picture.width + 2, "history") && same;
-    return same;
-}
-
-void setSwitches(uint32_t gpuSwitches, bool scanlines, bool distortion)
-{
-    crtSettings.Glow = gpuSwitches & 1;
-    crtSettings.Bloom = (gpuSwitches >> 1) & 1;
-    crtSettings.Persistence = (gpuSwitches >> 2) & 1;
-    crtSettings.ColorBleeding = (gpuSwitches >> 3) & 1;
-    crtSettings.ChromaticSeparation = (gpuSwitches >> 4) & 1;
-    crtSettings.RGBMask = (gpuSwitches >> 5) & 1;
-    crtSettings.Scanlines = scanlines;
-    crtSettings.Distortion = distortion;
 }
 
 void everySwitchCombination(const TestPicture& demo)
@@ -216,14 +160,27 @@ void failureLatches(const TestPicture& demo)
                           0, &frame),
           "a good frame to start from");
     const uint32_t reportsBefore = crtGpuTestHost.failureReports;
+    const uint32_t shortagesBefore = crtGpuTestHost.outOfMemoryReports;
     CrtFrame impossible = frame;
-    impossible.outputWidth = 65536; // a map of 48 GiB: no buffer can hold it
+    impossible.outputWidth = 65536; // a map of 64 GiB: no buffer can hold it
     impossible.outputHeight = 65536;
     check(!runCrtChain(impossible), "a map too large for any buffer fails");
+    check(crtGpuTestHost.outOfMemoryReports == shortagesBefore + 1 && crtGpuTestHost.failureReports == reportsBefore,
+          "a map too large for any buffer is reported as a shortage of memory, not as a broken device");
     check(!runCrtChain(frame) && !crtLastRunOk(), "the failure is latched");
-    check(crtGpuTestHost.failureReports == reportsBefore + 2, "each failed run is reported");
+    check(crtGpuTestHost.failureReports == reportsBefore + 1, "the latched run is reported");
     releaseCrtResources();
     check(frameMatches(demo, 640, 400, false, 0), "released resources are made again");
+
+    // The largest picture the program paints: its map (16 bytes a pixel on the device) is
+    // 4 GiB, one byte more than a buffer can hold.
+    CrtFrame largest = frame;
+    largest.outputWidth = 16384;
+    largest.outputHeight = 16384;
+    check(!runCrtChain(largest) && crtGpuTestHost.outOfMemoryReports == shortagesBefore + 2,
+          "16384 x 16384 is reported as a shortage of memory");
+    releaseCrtResources();
+    check(frameMatches(demo, 640, 400, false, 0), "and the chain runs again after the release");
 }
 
 } // namespace

@@ -1,10 +1,18 @@
-// Every embedded CRT shader variant is a whole DXBC container for compute shader model 5.0.
+// Every embedded CRT shader variant is a whole DXBC container for compute shader model 5.0, in
+// the form Microsoft's compiler writes, and an independent reader accepts it.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "render/crt/crt_passes.h"
 #include "render/shaders/crt_shader_bytecode.h"
+#include "tests/crt/vkd3d_reader.h"
+#include "tools/shaderc/dxbc_container.h"
 
 namespace {
 
@@ -46,7 +54,7 @@ TEST(CrtShaderBytecodeTest, VariantsAreExactlyThePlannedOperations)
     }
 }
 
-TEST(CrtShaderBytecodeTest, EachVariantIsAComputeShaderModel5Container)
+TEST(CrtShaderBytecodeTest, EachVariantIsAComputeShaderModel5ContainerAsMicrosoftWritesIt)
 {
     for (uint32_t operation = 0; operation < kCrtOperationCount; ++operation) {
         SCOPED_TRACE(operation);
@@ -54,26 +62,56 @@ TEST(CrtShaderBytecodeTest, EachVariantIsAComputeShaderModel5Container)
         const size_t size = crtShaderBytecodeSizes[operation];
         if (!bytes)
             continue; // not built; the test above says which
-        ASSERT_GT(size, 32u);
-        EXPECT_EQ(std::memcmp(bytes, "DXBC", 4), 0);
-        EXPECT_EQ(readWord(bytes, 24), size) << "container size field";
-        // Find the shader chunk (SHEX or SHDR) and read its version token: program type 5
-        // (compute) in bits 16-31, major 5 in bits 4-7, minor 0 in bits 0-3.
-        const uint32_t chunks = readWord(bytes, 28);
-        bool found = false;
-        for (uint32_t c = 0; c < chunks; ++c) {
-            const uint32_t offset = readWord(bytes, 32 + 4 * c);
-            ASSERT_LT(offset + 12, size);
-            if (std::memcmp(bytes + offset, "SHEX", 4) == 0 || std::memcmp(bytes + offset, "SHDR", 4) == 0) {
-                const uint32_t version = readWord(bytes, offset + 8);
-                EXPECT_EQ(version >> 16, 5u);
-                EXPECT_EQ((version >> 4) & 15, 5u);
-                EXPECT_EQ(version & 15, 0u);
-                found = true;
-            }
-        }
-        EXPECT_TRUE(found);
+        ASSERT_TRUE(dxbcWellFormed(bytes, size));
+        uint32_t codeSize = 0;
+        EXPECT_EQ(dxbcFindChunk(bytes, size, "SHDR", &codeSize), nullptr) << "model 4 name";
+        const uint8_t* code = dxbcFindChunk(bytes, size, "SHEX", &codeSize);
+        ASSERT_NE(code, nullptr);
+        ASSERT_GE(codeSize, 4u);
+        // The version token: program type 5 (compute) in bits 16-31, major 5 in bits 4-7,
+        // minor 0 in bits 0-3.
+        const uint32_t version = readWord(code, 0);
+        EXPECT_EQ(version >> 16, 5u);
+        EXPECT_EQ((version >> 4) & 15, 5u);
+        EXPECT_EQ(version & 15, 0u);
+        uint32_t checksum[4];
+        dxbcChecksum(bytes, size, checksum);
+        EXPECT_EQ(std::memcmp(checksum, bytes + 4, sizeof checksum), 0) << "checksum";
     }
+}
+
+TEST(CrtShaderBytecodeTest, Vkd3dReadsEveryVariant)
+{
+    for (uint32_t operation = 0; operation < kCrtOperationCount; ++operation) {
+        if (!crtShaderBytecode[operation])
+            continue;
+        std::string messages;
+        EXPECT_TRUE(vkd3dReads(crtShaderBytecode[operation], crtShaderBytecodeSizes[operation], &messages))
+            << "operation " << operation << ": " << messages;
+    }
+}
+
+// The reader does check: one changed byte in the code is caught by the checksum.
+TEST(CrtShaderBytecodeTest, Vkd3dRefusesAVariantWithOneByteChanged)
+{
+    std::vector<uint8_t> damaged(crtShaderBytecode[0], crtShaderBytecode[0] + crtShaderBytecodeSizes[0]);
+    damaged[damaged.size() / 2] ^= 0x01;
+    std::string messages;
+    EXPECT_FALSE(vkd3dReads(damaged.data(), damaged.size(), &messages));
+    EXPECT_NE(messages.find("checksum"), std::string::npos) << messages;
+}
+
+// The source the program compiles again where a runtime refuses the bytecode is the HLSL the
+// bytecode came from.
+TEST(CrtShaderBytecodeTest, TheEmbeddedSourceIsTheHlsl)
+{
+    const std::filesystem::path hlsl =
+        std::filesystem::path(__FILE__).parent_path() / "../../render/shaders/crt.hlsl";
+    std::ifstream file(hlsl, std::ios::binary);
+    ASSERT_TRUE(file) << hlsl;
+    std::stringstream contents;
+    contents << file.rdbuf();
+    EXPECT_EQ(std::string(crtShaderBytecodeSource), contents.str());
 }
 
 // The variants differ: each holds only its own pass.

@@ -41,6 +41,16 @@ inline BuilderSample rampSample() {
     return sample;
 }
 
+// A multi-channel MOD: the fixture's pattern widened to `channels`, the new channels empty.
+inline void widenPattern(ModuleDescription& song, int channels) {
+    BuilderPattern wide(64, channels);
+    for (int row = 0; row < 64; ++row) {
+        for (int c = 0; c < song.channels; ++c) wide.at(row, c) = song.patterns[0].at(row, c);
+    }
+    song.patterns[0] = wide;
+    song.channels = channels;
+}
+
 }  // namespace effect_fixture_detail
 
 // The fixture's song, before it is written in its format.
@@ -154,6 +164,25 @@ inline std::vector<EffectFixture> effectFixtures() {
         // S3M finetune and panbrello.
         {"s3m_finetune", F::s3m, {{0, 0, {49, 1, 0, S, 0x2C}}, {2, 0, {49, 1, 0, S, 0x24}}, {4, 0, {49, 1, 0, 0, 0}}}},
         {"s3m_panbrello", F::s3m, {{0, 0, {49, 1, 0, Y, 0x48}}, {2, 0, {0, 0, 0, Y, 0}}, {4, 0, {0, 0, 0, Y, 0x8F}}}},
+        // A pattern delay repeats the row's first-tick effects in Protracker and Scream Tracker
+        // (a fade of fine slides goes on), not in FastTracker 2. libxmp repeats only the fine
+        // volume slides, in all three: the fidelity test checks the rest against libopenmpt.
+        {"mod_pattern_delay_fine_volume", F::mod, {{0, 0, {49, 1, 0, 0, 0}}, {1, 0, {0, 0, 0, 0xE, 0xB4}}, {1, 2, {0, 0, 0, 0xE, 0xE3}}, {3, 0, {0, 0, 0, 0xE, 0xA2}}, {3, 2, {0, 0, 0, 0xE, 0xE2}}}},
+        {"s3m_pattern_delay_fine_slides", F::s3m, {{0, 0, {49, 1, 0, 0, 0}}, {1, 0, {0, 0, 0, D, 0xF4}}, {1, 2, {0, 0, 0, S, 0xE3}}, {3, 0, {0, 0, 0, Fs, 0xF2}}, {3, 2, {0, 0, 0, S, 0xE2}}}},
+        {"xm_pattern_delay_fine_portamento", F::xm, {{0, 0, {49, 1, 0, 0, 0}}, {1, 0, {0, 0, 0, 0xE, 0x14}}, {1, 2, {0, 0, 0, 0xE, 0xE3}}, {3, 0, {0, 0, 0, 0xE, 0x22}}, {3, 2, {0, 0, 0, 0xE, 0xE2}}}},
+        // Scream Tracker's D0F and DF0 slide on the first tick too, and so does D00 recalling them.
+        {"s3m_volume_slide_d0f_df0", F::s3m, {{0, 0, {49, 1, 0, D, 0x0F}}, {2, 0, {0, 0, 0, D, 0}}, {4, 0, {49, 1, 0x1A, D, 0xF0}}, {6, 0, {0, 0, 0, D, 0}},
+                                              {0, 1, {49, 1, 0, K, 0x0F}}}},
+        // Qxy after a sample without loop has ended leaves the channel silent.
+        {"s3m_retrigger_ended_sample", F::s3m, {{0, 0, {49, 2, 0, 0, 0}}, {5, 0, {0, 0, 0, Q, 0x03}}, {6, 0, {0, 0, 0, Q, 0}}, {8, 0, {0, 0, 0, Q, 0x82}}}, {}, true},
+        // Notes outside Protracker's period range keep their pitch; in multi-channel files the
+        // slides may leave the range too.
+        {"mod_notes_outside_protracker_range", F::mod, {{0, 0, {73, 1, 0, 0, 0}}, {0, 1, {30, 1, 0, 0, 0}}, {4, 0, {76, 1, 0, 0, 0}}, {4, 1, {25, 1, 0, 0, 0}}}},
+        {"mod_6ch_slides_past_protracker_range", F::mod, {{0, 0, {70, 1, 0, 0x1, 0x08}}, {0, 1, {38, 1, 0, 0x2, 0x20}}, {0, 2, {76, 1, 0, 0, 0}}},
+         [](ModuleDescription& s) { widenPattern(s, 6); }},
+        // An instrument number past the instruments, without a note, stops the channel.
+        {"xm_instrument_past_count", F::xm, {{0, 0, {49, 1, 0, 0, 0}}, {0, 1, {49, 1, 0, 0, 0}}, {4, 0, {0, 9, 0, 0, 0}}, {4, 1, {0, 2, 0, 0, 0}}}},
+        {"s3m_instrument_past_count", F::s3m, {{0, 0, {49, 1, 0, 0, 0}}, {0, 1, {49, 1, 0, 0, 0}}, {4, 0, {0, 9, 0, 0, 0}}, {4, 1, {0, 2, 0, 0, 0}}}},
         // XM auto-vibrato with sweep.
         {"xm_auto_vibrato", F::xm, {{0, 0, {49, 3, 0, 0, 0}}, {8, 0, {61, 3, 0, 0, 0}}},
          [](ModuleDescription& s) {

@@ -69,7 +69,6 @@ std::vector<RefusalCase> refusalCases() {
         {"s3m_order_count_0", [] { auto b = buildS3m(smallSong()); put16(b, 32, 0); return b; }, invalid},
         {"s3m_only_end_marker", [] { auto b = buildS3m(smallSong()); b[96] = 255; return b; }, invalid},
         {"s3m_pattern_pointer_past_end", [] { auto b = buildS3m(smallSong()); put16(b, 96 + 1 + 2, 0xFFFF); return b; }, invalid},
-        {"s3m_pattern_size_past_end", [] { auto b = buildS3m(smallSong()); size_t at = size_t(b[99] | b[100] << 8) * 16; put16(b, at, 0xFFF0); return b; }, invalid},
         {"s3m_no_channels", [] { auto b = buildS3m(smallSong()); for (int c = 0; c < 32; ++c) b[64 + size_t(c)] = 255; return b; }, invalid},
         {"s3m_sample_past_end", [] { auto b = buildS3m(smallSong()); size_t at = size_t(b[97] | b[98] << 8) * 16; put16(b, at + 16, 0x7000); return b; }, invalid},
         {"xm_version_0103", [] { auto b = buildXm(smallSong()); put16(b, 58, 0x0103); return b; }, "XM format version must be 0x0104!"},

@@ -13,6 +13,9 @@ namespace {
 constexpr int rate = 44100;
 constexpr int sineFrames = 32;
 constexpr int sineAmplitude = 16000;
+// A full-volume channel panned hard to one side comes out at half its sample's level there: the
+// mix keeps the headroom of the other players for several loud channels at once.
+constexpr int fullLevel = sineAmplitude / 2;
 
 struct Rendered {
     std::vector<int32_t> left, right;
@@ -117,9 +120,9 @@ TEST_P(Pitch, SineComesOutAtItsNoteAndFullLevelOnTheLeft) {
     Rendered out = render(GetParam().bytes, 50);
     size_t from = 2000, to = out.left.size();
     EXPECT_NEAR(measuredFrequency(out.left, from, to), GetParam().expectedFrequency, GetParam().expectedFrequency * 0.002);
-    // Hard left at full volume: the sample's own level on the left (within the interpolation
-    // error of a 32-frame sine), nothing on the right.
-    EXPECT_NEAR(peak(out.left, from, to), sineAmplitude, sineAmplitude * 0.03);
+    // Hard left at full volume: the full level on the left (within the interpolation error of a
+    // 32-frame sine), nothing on the right.
+    EXPECT_NEAR(peak(out.left, from, to), fullLevel, fullLevel * 0.03);
     EXPECT_EQ(peak(out.right, from, to), 0);
 }
 
@@ -130,8 +133,8 @@ TEST(Mixing, VolumeAndCentrePanningScaleTheLevel) {
     ModuleDescription song = oneNoteSong(49, builderSineSample(sineFrames, sineAmplitude), 32);
     Rendered out = render(buildS3m(song), 20, 128);
     // Half volume, and centre panning gives each side half of the amplitude.
-    EXPECT_NEAR(peak(out.left, 2000, out.left.size()), sineAmplitude / 4, sineAmplitude * 0.01);
-    EXPECT_NEAR(peak(out.right, 2000, out.right.size()), sineAmplitude / 4, sineAmplitude * 0.01);
+    EXPECT_NEAR(peak(out.left, 2000, out.left.size()), fullLevel / 4, fullLevel * 0.01);
+    EXPECT_NEAR(peak(out.right, 2000, out.right.size()), fullLevel / 4, fullLevel * 0.01);
 }
 
 TEST(Mixing, SampleWithoutLoopStopsAtItsEnd) {
@@ -139,7 +142,7 @@ TEST(Mixing, SampleWithoutLoopStopsAtItsEnd) {
     once.loopType = 0;
     Rendered out = render(buildXm(oneNoteSong(49, once)), 10);
     // 32 frames at 8,363 Hz last 169 output frames at 44,100 Hz.
-    EXPECT_GT(peak(out.left, 0, 160), sineAmplitude / 2);
+    EXPECT_GT(peak(out.left, 0, 160), fullLevel / 2);
     EXPECT_EQ(peak(out.left, 180, out.left.size()), 0);
 }
 
@@ -149,7 +152,7 @@ TEST(Mixing, PingPongLoopKeepsSounding) {
     halfCycle.loopType = 2;
     halfCycle.loopLength = sineFrames;
     Rendered out = render(buildXm(oneNoteSong(49, halfCycle)), 40);
-    EXPECT_GT(peak(out.left, out.left.size() - 2000, out.left.size()), sineAmplitude * 9 / 10);
+    EXPECT_GT(peak(out.left, out.left.size() - 2000, out.left.size()), fullLevel * 9 / 10);
 }
 
 TEST(Mixing, VolumeEnvelopeAndKeyOffFadeout) {
@@ -164,10 +167,10 @@ TEST(Mixing, VolumeEnvelopeAndKeyOffFadeout) {
     song.patterns[0].at(8, 0).key = builderKeyOff;  // row 8 = tick 48
     Rendered out = render(buildXm(song), 80);
     const size_t tick = 882;
-    EXPECT_LT(peak(out.left, 0, tick), sineAmplitude / 8);                  // envelope starts at 0
-    EXPECT_NEAR(peak(out.left, 20 * tick, 21 * tick), sineAmplitude, sineAmplitude * 0.03);  // sustained
-    EXPECT_NEAR(peak(out.left, 47 * tick, 48 * tick), sineAmplitude, sineAmplitude * 0.03);
-    EXPECT_LT(peak(out.left, 57 * tick, 58 * tick), sineAmplitude * 6 / 10); // fading
+    EXPECT_LT(peak(out.left, 0, tick), fullLevel / 8);                      // envelope starts at 0
+    EXPECT_NEAR(peak(out.left, 20 * tick, 21 * tick), fullLevel, fullLevel * 0.03);  // sustained
+    EXPECT_NEAR(peak(out.left, 47 * tick, 48 * tick), fullLevel, fullLevel * 0.03);
+    EXPECT_LT(peak(out.left, 57 * tick, 58 * tick), fullLevel * 6 / 10);     // fading
     EXPECT_EQ(peak(out.left, 70 * tick, 71 * tick), 0);                     // faded out
 }
 
@@ -175,7 +178,7 @@ TEST(Mixing, KeyOffWithoutEnvelopeCutsTheNote) {
     ModuleDescription song = oneNoteSong(49, builderSineSample(sineFrames, sineAmplitude));
     song.patterns[0].at(2, 0).key = builderKeyOff;
     Rendered out = render(buildXm(song), 30);
-    EXPECT_GT(peak(out.left, 0, 12 * 882), sineAmplitude / 2);
+    EXPECT_GT(peak(out.left, 0, 12 * 882), fullLevel / 2);
     EXPECT_EQ(peak(out.left, 13 * 882, out.left.size()), 0);
 }
 

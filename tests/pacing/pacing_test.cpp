@@ -178,8 +178,8 @@ TEST_F(PacingTest, MeterCountsWorkButNotWaitsOrIdleSleeps)
         idleSlice();         // 1 ms idle sleep, not work
         waitRetrace();
     }
-    ASSERT_EQ(renderWorkMeter.valid, 1u);
-    EXPECT_EQ(renderWorkMeter.averageMicroseconds, 3000u);
+    ASSERT_EQ(renderWorkMeter.valid.load(), 1u);
+    EXPECT_EQ(renderWorkMeter.averageMicroseconds.load(), 3000u);
 }
 
 TEST_F(PacingTest, MeterRoundsToTheNearestMicrosecond)
@@ -191,9 +191,9 @@ TEST_F(PacingTest, MeterRoundsToTheNearestMicrosecond)
         fakeHost.counterExtra += 5; // 5 ticks = 1.667 us more per frame, measured inside the work slice
         waitRetrace();
     }
-    ASSERT_EQ(renderWorkMeter.valid, 1u);
+    ASSERT_EQ(renderWorkMeter.valid.load(), 1u);
     // About 1.6 us of work per frame (the first frame has none), which rounds to 2.
-    EXPECT_EQ(renderWorkMeter.averageMicroseconds, 2u);
+    EXPECT_EQ(renderWorkMeter.averageMicroseconds.load(), 2u);
 }
 
 } // namespace

@@ -103,13 +103,15 @@ class WineSession:
         shutil.copy2(FENN_EXE, folder / "Fenn.exe")
         return folder
 
-    def start(self, exe, *args, cwd=None, dll_overrides=None):
-        """Starts exe under Wine; dll_overrides is added to WINEDLLOVERRIDES (e.g. "d3d11=" to hide it)."""
+    def start(self, exe, *args, cwd=None, dll_overrides=None, environment=None):
+        """Starts exe under Wine; dll_overrides is added to WINEDLLOVERRIDES (e.g. "d3d11=" to hide it)
+        and environment (a dict) to the environment."""
         exe = Path(exe)
         log_path = self.work / f"log-{len(self.processes)}.txt"
         env = dict(self.env)
         if dll_overrides:
             env["WINEDLLOVERRIDES"] += ";" + dll_overrides
+        env.update(environment or {})
         with open(log_path, "wb") as log:
             popen = subprocess.Popen(["wine", str(exe), *args], cwd=cwd or exe.parent, env=env,
                                      stdout=log, stderr=subprocess.STDOUT, start_new_session=True)

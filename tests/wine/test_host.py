@@ -29,9 +29,9 @@ def test_a_normal_run_plays_and_ends_by_itself_with_code_0(wine):
     folder = wine.folder_with_fenn()
     started = time.monotonic()
     process, window = start_fenn(wine, folder)
-    assert process.wait(timeout=30) == 0
-    # The built-in pattern plays for five seconds of demo time.
-    assert time.monotonic() - started >= 5.0
+    assert process.wait(timeout=40) == 0
+    # The built-in pattern plays for five seconds of demo time, the interlude for five more.
+    assert time.monotonic() - started >= 10.0
 
 
 def test_the_window_shows_the_moving_test_pattern(wine):
@@ -82,7 +82,7 @@ def test_p_freezes_the_picture_and_p_again_resumes_it(wine):
     time.sleep(1.0)
     resumed = wine.pixels(wine.screenshot(wine.work / "resumed.png", window))
     assert resumed != current, "frames move again after the second P"
-    assert process.wait(timeout=30) == 0
+    assert process.wait(timeout=40) == 0
 
 
 def test_closing_the_window_ends_the_process(wine):
@@ -93,13 +93,14 @@ def test_closing_the_window_ends_the_process(wine):
     assert process.wait(timeout=10) == 0
 
 
-def test_escape_ends_the_run_early(wine):
+def test_escape_ends_the_run_early_and_the_interlude_then_ends_the_process(wine):
     folder = wine.folder_with_fenn()
     process, window = start_fenn(wine, folder)
     started = time.monotonic()
     wine.key(window, "Escape")
-    assert process.wait(timeout=10) == 0
-    assert time.monotonic() - started < 4.5
+    assert process.wait(timeout=20) == 0
+    # The 5 s interlude follows at once; a full run first would take 10 s.
+    assert 4.5 <= time.monotonic() - started < 9.5
 
 
 @pytest.mark.parametrize("aspect, client", [("0", (320, 200)), ("1", (320, 240))])
@@ -109,14 +110,14 @@ def test_aspect_setting_sizes_the_client_area(wine, aspect, client):
     process, window = start_fenn(wine, folder)
     assert wine.client_size(window) == client
     wine.key(window, "Escape")
-    assert process.wait(timeout=10) == 0
+    assert process.wait(timeout=20) == 0  # after the 5 s interlude
 
 
 def test_saveconfig_writes_the_template_in_an_empty_folder(wine):
     folder = wine.folder_with_fenn()
     process, window = start_fenn(wine, folder, "/saveconfig")
     wine.key(window, "Escape")
-    assert process.wait(timeout=10) == 0
+    assert process.wait(timeout=20) == 0  # after the 5 s interlude
     written = (folder / "Fenn.ini").read_bytes()
     assert len(written) == 2760
     assert hashlib.sha256(written).hexdigest() == TEMPLATE_SHA256
@@ -129,7 +130,7 @@ def test_saveconfig_leaves_an_existing_file_untouched_and_reads_it(wine):
     process, window = start_fenn(wine, folder, "/SaveConfig")
     assert wine.client_size(window) == (320, 200)
     wine.key(window, "Escape")
-    assert process.wait(timeout=10) == 0
+    assert process.wait(timeout=20) == 0  # after the 5 s interlude
     assert (folder / "Fenn.ini").read_bytes() == mine
 
 
@@ -144,7 +145,7 @@ def test_a_damaged_configuration_gives_the_defaults(wine, content):
     process, window = start_fenn(wine, folder)
     assert wine.client_size(window) == (320, 240)  # AspectRatio4x3 keeps its default
     wine.key(window, "Escape")
-    assert process.wait(timeout=10) == 0
+    assert process.wait(timeout=20) == 0  # after the 5 s interlude
 
 
 @pytest.mark.parametrize("arguments", [
@@ -186,7 +187,7 @@ def test_saveconfig_in_a_folder_that_refuses_new_files_warns_and_plays_on(wine):
         process = wine.start(folder / "Fenn.exe", "/nogui", "/saveconfig")
         window = answer_config_warning_then_play(wine, process)
         wine.key(window, "Escape")
-        assert process.wait(timeout=10) == 0
+        assert process.wait(timeout=20) == 0  # after the 5 s interlude
         assert not (folder / "Fenn.ini").exists()
     finally:
         subprocess.run(["chattr", "-i", str(folder)], check=True)
@@ -206,7 +207,7 @@ def test_a_configuration_path_too_long_to_form_warns_and_uses_the_defaults(wine)
     window = answer_config_warning_then_play(wine, process)
     assert wine.client_size(window) == (320, 240)
     wine.key(window, "Escape")
-    assert process.wait(timeout=10) == 0
+    assert process.wait(timeout=20) == 0  # after the 5 s interlude
 
 
 def music_marker_columns(pixels):
@@ -226,7 +227,7 @@ def test_without_a_sound_device_the_music_clock_still_runs(wine):
     time.sleep(1.5)
     second = music_marker_columns(wine.pixels(wine.screenshot(wine.work / "music-2.png", window)))
     wine.key(window, "Escape")
-    assert process.wait(timeout=10) == 0
+    assert process.wait(timeout=20) == 0  # after the 5 s interlude
     assert first and second, "the marker is drawn"
     assert first != second, "the music's row advanced"
 
@@ -284,6 +285,18 @@ def test_the_crt_chain_curves_the_picture_and_adds_scanlines_and_the_mask(wine):
     assert mean_step(crt, along_rows=True) > 4 * max(mean_step(plain, along_rows=True), 1)
     # The mask tints neighbouring columns red, green and blue in turn.
     assert mean_step(crt, along_rows=False) > 4 * max(mean_step(plain, along_rows=False), 1)
+
+
+def test_a_gpu_failure_during_a_run_says_so_and_exits_with_1(wine):
+    # Wine's Direct3D set up without compute shaders, as a driver lacking them would be: the
+    # device and the swap chain are made, the run starts, and the first paint through the CRT
+    # chain (on by default) cannot make its shaders (Wine 8's own compiler cannot compile them
+    # either).
+    folder = wine.folder_with_fenn()
+    process = wine.start(folder / "Fenn.exe", "/nogui", environment={"WINE_D3D_CONFIG": "MaxShaderModelCS=0"})
+    wine.find_window(MAIN_CAPTION, process=process)
+    wine.answer_box("Direct3D 11 required", process=process)
+    assert process.wait(timeout=20) == 1
 
 
 def test_without_direct3d_11_the_program_says_so_and_exits_with_1(wine):

@@ -30,16 +30,3 @@ Bytes generateUnusedBytes();
 // The table value of sin(entry / 1024 of a turn) scaled by 256, for the other generators.
 int32_t sineOf(uint32_t entry);
 int32_t cosineOf(uint32_t entry);
-
-// placeholder_graphics.cpp
-Bytes generatePlaceholderPicture(uint32_t picture);
-Bytes generateClosingPicture();           // pixels and palette
-Bytes generatePlaceholderTexture(uint32_t texture);   // texels and palette
-Bytes generatePlaceholderColourTable(uint32_t table);
-Bytes generateRampPalette(uint32_t hue);
-Bytes generateIdentityCurve();
-Bytes generatePlaceholderAnimation();
-
-// placeholder_scene.cpp
-Bytes generatePlaceholderMesh(uint32_t mesh);
-Bytes generatePlaceholderCameraPath(uint32_t records, int32_t step);

@@ -20,5 +20,22 @@ extern const uint32_t previewSceneCount;
 
 // scene_palettes.cpp
 void playPalettes();
+
+// scene_flights.cpp
+void playFlight1();
+void playFlight2();
+void playLanternScene();
+void playFlight4();
+
+// scene_opening.cpp
+void playAnimationFrames();
+void playOpening1(); // an animation window and the title sequence after it
+void playOpening2();
+void playOpening3();
+void playOpening4();
+void playStrobe();
+void playCreditCards();
+void playClosingPicture();
+
 // scene_balls.cpp
 void playBalls();

@@ -7,7 +7,9 @@
 #
 # The route needs no Windows: a small MinGW program calls D3DCompile from Wine 10's
 # d3dcompiler_47.dll (fetched by fetch-compiler.sh, cached in build/shaderc-cache) and runs
-# under the system's Wine 8. The HLSL is the only source; never edit the header by hand.
+# under the system's Wine 8. The tool renames the code chunk and recomputes the checksum as
+# Microsoft's compiler writes them (dxbc_container.h). The HLSL is the only source; never edit
+# the header by hand.
 set -eu
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 cache="$repo/build/shaderc-cache"
@@ -17,8 +19,8 @@ header="$repo/render/shaders/crt_shader_bytecode.h"
 "$repo/tools/shaderc/fetch-compiler.sh" "$cache"
 
 tool_dir="$cache/dll"
-x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -Wall -Wextra -static \
-    -o "$tool_dir/fenn-shaderc.exe" "$repo/tools/shaderc/shaderc_win.cpp"
+x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -Wall -Wextra -static -I "$repo" \
+    -o "$tool_dir/fenn-shaderc.exe" "$repo/tools/shaderc/shaderc_win.cpp" "$repo/tools/shaderc/dxbc_container.cpp"
 
 export WINEPREFIX="$cache/wineprefix"
 export WINEDEBUG=-all

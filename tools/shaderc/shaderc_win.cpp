@@ -6,10 +6,14 @@
 // Variant k is the source compiled with MACRO defined as k, for each k of VALUES, a
 // comma-separated list such as 0,3,6. The header defines SYMBOLk (the bytes of variant k),
 // SYMBOL (a table indexed by k up to the largest value, null where k is not listed),
-// SYMBOLSizes (their sizes in bytes, 0 where k is not listed) and SYMBOLSourceSha256 (the hash of the HLSL they came from, computed
-// by the caller), so a build can tell when the source changed without the bytecode being
-// regenerated. A variant per value lets the compiler drop every branch on the selector, which
-// a processor-based rasterizer would otherwise run for every thread under a mask.
+// SYMBOLSizes (their sizes in bytes, 0 where k is not listed), SYMBOLSourceSha256 (the hash of the
+// HLSL they came from, computed by the caller), so a build can tell when the source changed
+// without the bytecode being regenerated, and SYMBOLSource (the HLSL itself, for a program to
+// compile again on a system whose runtime refuses the bytecode). A variant per value lets the
+// compiler drop every branch on the selector, which a processor-based rasterizer would otherwise
+// run for every thread under a mask.
+// Every variant is put in the form Microsoft's compiler writes (dxbc_container.h): Wine's
+// compiler names shader model 5 code "SHDR", the name Windows knows for model 4.
 // d3dcompiler_47.dll is loaded from beside this program; build-shader.sh puts a compiler there
 // that knows compute shaders.
 // Exit code 0 on success, 1 on any failure with the reason on stderr.
@@ -20,6 +24,8 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "tools/shaderc/dxbc_container.h"
 
 namespace {
 
@@ -41,8 +47,11 @@ bool readWholeFile(const char* path, std::string* contents)
 
 using Bytecode = std::vector<unsigned char>;
 
+// The HLSL goes into the header as a raw string literal with this delimiter.
+constexpr char kSourceDelimiter[] = "hlsl";
+
 bool writeHeader(const char* path, const char* symbol, const char* sourcePath, const char* sourceSha256,
-                 const char* macro, const std::vector<Bytecode>& variants)
+                 const std::string& source, const char* macro, const std::vector<Bytecode>& variants)
 {
     FILE* file = std::fopen(path, "wb");
     if (!file)
@@ -54,8 +63,11 @@ bool writeHeader(const char* path, const char* symbol, const char* sourcePath, c
                  "#include <cstddef>\n"
                  "#include <cstdint>\n\n"
                  "// SHA-256 of the HLSL source this bytecode was compiled from.\n"
-                 "inline constexpr char %sSourceSha256[] = \"%s\";\n",
-                 sourcePath, macro, symbol, sourceSha256);
+                 "inline constexpr char %sSourceSha256[] = \"%s\";\n\n"
+                 "// The HLSL itself, compiled again by a program whose runtime refuses the bytecode.\n"
+                 "inline constexpr char %sSource[] = R\"%s(%s)%s\";\n",
+                 sourcePath, macro, symbol, sourceSha256, symbol, kSourceDelimiter, source.c_str(),
+                 kSourceDelimiter);
     for (size_t k = 0; k < variants.size(); ++k) {
         if (variants[k].empty())
             continue;
@@ -119,6 +131,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "fenn-shaderc: cannot read %s\n", sourcePath);
         return 1;
     }
+    if (source.find(std::string(")") + kSourceDelimiter + "\"") != std::string::npos ||
+        source.find('\0') != std::string::npos) {
+        std::fprintf(stderr, "fenn-shaderc: %s cannot be written as a raw string literal\n", sourcePath);
+        return 1;
+    }
     HMODULE compiler = LoadLibraryW(L"d3dcompiler_47.dll");
     if (!compiler) {
         std::fprintf(stderr, "fenn-shaderc: cannot load d3dcompiler_47.dll\n");
@@ -156,8 +173,12 @@ int main(int argc, char** argv)
         }
         variants[k].assign(bytes, bytes + code->GetBufferSize());
         code->Release();
+        if (!dxbcToMicrosoftForm(variants[k])) {
+            std::fprintf(stderr, "fenn-shaderc: the bytecode for %s = %ld is not a shader container\n", macro, k);
+            return 1;
+        }
     }
-    if (!writeHeader(headerPath, symbol, sourcePath, sourceSha256, macro, variants)) {
+    if (!writeHeader(headerPath, symbol, sourcePath, sourceSha256, source, macro, variants)) {
         std::fprintf(stderr, "fenn-shaderc: cannot write %s\n", headerPath);
         return 1;
     }
