@@ -6,6 +6,7 @@ const PreviewScene previewScenes[] = {
     {"palettes", "every palette of the content as 16 x 16 swatches, one frame each", playPalettes, 1},
     {"flight1", "the first 3D scene: through the knotted stone tunnel, fading out", playFlight1, 70},
     {"flight2", "the second 3D scene: the fast flight down the riveted duct", playFlight2, 70},
+    {"balls", "the ball object: a lantern building itself ball by ball as it turns, one cell a second", playBalls, 70},
     {"lantern", "the third 3D scene: the lantern spinning in its light", playLanternScene, 70},
     {"flight4", "the fourth 3D scene: the long flight through the vaulted gallery", playFlight4, 70},
     {"animation", "the 358 animation frames in turn, one per frame, magnified and bevelled", playAnimationFrames, 20},
@@ -16,6 +17,5 @@ const PreviewScene previewScenes[] = {
     {"strobe", "the animation playing into the first strobe: 2 frames, then 3 black and 3 shown", playStrobe, 1},
     {"credits", "the flash in colour 15 and the four credit cards", playCreditCards, 6},
     {"closing", "the closing picture fading in from black, then held", playClosingPicture, 12},
-    {"balls", "the ball object: a lantern building itself ball by ball as it turns, one cell a second", playBalls, 70},
 };
 const uint32_t previewSceneCount = sizeof previewScenes / sizeof previewScenes[0];
