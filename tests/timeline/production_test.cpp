@@ -19,14 +19,14 @@ struct StageStart {
     uint32_t row;
 };
 
-struct Run {
+struct ProductionRun {
     std::vector<StageStart> stages;
     std::vector<uint64_t> frameHashes;  // one per hand-off: pixels and colours
     std::vector<uint32_t> orders, rows; // the music position after each hand-off
     bool ended = false;
 };
 
-Run* currentRun = nullptr;
+ProductionRun* currentRun = nullptr;
 
 uint32_t syncNow() { return musicSyncValue(); }
 
@@ -52,9 +52,9 @@ uint64_t hashPresentedFrame()
 // At most this many frames: far beyond the song, so a stage that never ends fails the test.
 constexpr uint32_t kFrameLimit = 20000;
 
-Run playWholeRun()
+ProductionRun playWholeRun()
 {
-    Run run;
+    ProductionRun run;
     currentRun = &run;
     beginOfflineRun();
     setHandOffObserver([&run](uint32_t frame) {
@@ -79,68 +79,69 @@ protected:
     {
         std::string error;
         ASSERT_TRUE(loadOfflineContent(FENN_CONTENT_BLOCK_PATH, error)) << error;
-        firstRun = new Run(playWholeRun());
+        firstRun = new ProductionRun(playWholeRun());
     }
     static void TearDownTestSuite() { delete firstRun; }
-    static Run* firstRun;
+    static ProductionRun* firstRun;
 };
 
-Run* ProductionTest::firstRun = nullptr;
+ProductionRun* ProductionTest::firstRun = nullptr;
 
 // How each stage ends: at a music position ("until (o, r)" or "until row r"), or after a fixed
 // number of hand-offs.
 struct StageEnd {
-    enum Kind { position, row, frames, other } kind;
+    enum Kind { atPosition, atRow, afterFrames, special } kind;
     uint32_t order;
-    uint32_t row;   // for row: the row; for frames: the count
+    uint32_t row;   // for atRow: the row; for afterFrames: the count
+    uint32_t lateFrames = 0; // passes the stage still plays once its position is reached
 };
 
 const StageEnd stageEnds[productionStageCount + 1] = {
     {},
-    {StageEnd::row, 0, 31},      // 1 animation window
-    {StageEnd::row, 0, 31},      // 2 title sequence 1
-    {StageEnd::frames, 0, 1},    // 3 clear and show
-    {StageEnd::row, 0, 63},      // 4
-    {StageEnd::row, 0, 31},      // 5
-    {StageEnd::frames, 0, 1},    // 6
-    {StageEnd::row, 0, 63},      // 7
-    {StageEnd::row, 0, 31},      // 8
-    {StageEnd::frames, 0, 1},    // 9
-    {StageEnd::row, 0, 63},      // 10
-    {StageEnd::row, 0, 31},      // 11
-    {StageEnd::frames, 0, 1},    // 12
-    {StageEnd::row, 0, 52},      // 13
-    {StageEnd::position, 4, 54}, // 14 animation playing
-    {StageEnd::frames, 0, 0},    // 15 palette set
-    {StageEnd::row, 0, 57},      // 16 strobe
-    {StageEnd::position, 5, 59}, // 17
-    {StageEnd::row, 0, 62},      // 18
-    {StageEnd::position, 6, 59}, // 19
-    {StageEnd::row, 0, 62},      // 20
-    {StageEnd::frames, 0, 2},    // 21 black
-    {StageEnd::other, 10, 33},   // 22 first flight, then its fade-out
-    {StageEnd::frames, 0, 2},    // 23
-    {StageEnd::position, 14, 55},// 24 ball cloud
-    {StageEnd::frames, 0, 2},    // 25 flash
-    {StageEnd::other, 0, 0},     // 26 credit cards: 643 ms of holds
-    {StageEnd::frames, 0, 2},    // 27
-    {StageEnd::position, 16, 55},// 28 second flight
-    {StageEnd::frames, 0, 2},    // 29
-    {StageEnd::position, 19, 0}, // 30 spinning object
-    {StageEnd::frames, 0, 2},    // 31
-    {StageEnd::position, 23, 0}, // 32 fourth flight
-    {StageEnd::other, 0, 0},     // 33 closing picture
-    {StageEnd::frames, 0, 0},    // 34 the end
+    {StageEnd::atRow, 0, 31},      // 1 animation window
+    {StageEnd::atRow, 0, 31},      // 2 title sequence 1
+    {StageEnd::afterFrames, 0, 1},    // 3 clear and show
+    {StageEnd::atRow, 0, 63},      // 4
+    {StageEnd::atRow, 0, 31},      // 5
+    {StageEnd::afterFrames, 0, 1},    // 6
+    {StageEnd::atRow, 0, 63},      // 7
+    {StageEnd::atRow, 0, 31},      // 8
+    {StageEnd::afterFrames, 0, 1},    // 9
+    {StageEnd::atRow, 0, 63},      // 10
+    {StageEnd::atRow, 0, 31},      // 11
+    {StageEnd::afterFrames, 0, 1},    // 12
+    {StageEnd::atRow, 0, 52, 2},   // 13: its last three beats are all row 52, a pass each
+    {StageEnd::atPosition, 4, 54}, // 14 animation playing
+    {StageEnd::afterFrames, 0, 0},    // 15 palette set
+    {StageEnd::atRow, 0, 57},      // 16 strobe
+    {StageEnd::atPosition, 5, 59}, // 17
+    {StageEnd::atRow, 0, 62},      // 18
+    {StageEnd::atPosition, 6, 59}, // 19
+    {StageEnd::atRow, 0, 62},      // 20
+    {StageEnd::afterFrames, 0, 2},    // 21 black
+    {StageEnd::special, 10, 33},   // 22 first flight, then its fade-out
+    {StageEnd::afterFrames, 0, 2},    // 23
+    {StageEnd::atPosition, 14, 55},// 24 ball cloud
+    {StageEnd::afterFrames, 0, 2},    // 25 flash
+    {StageEnd::special, 0, 0},     // 26 credit cards: 643 ms of holds
+    {StageEnd::afterFrames, 0, 2},    // 27
+    {StageEnd::atPosition, 16, 55},// 28 second flight
+    {StageEnd::afterFrames, 0, 2},    // 29
+    {StageEnd::atPosition, 19, 0}, // 30 spinning object
+    {StageEnd::afterFrames, 0, 2},    // 31
+    {StageEnd::atPosition, 23, 0}, // 32 fourth flight
+    {StageEnd::special, 0, 0},     // 33 closing picture
+    {StageEnd::afterFrames, 0, 0},    // 34 the end
 };
 
 bool reached(const StageEnd& end, uint32_t order, uint32_t row)
 {
-    return end.kind == StageEnd::row ? row >= end.row : order >= end.order && row >= end.row;
+    return end.kind == StageEnd::atRow ? row >= end.row : order >= end.order && row >= end.row;
 }
 
 TEST_F(ProductionTest, EveryStageBeginsInOrderWhereTheOneBeforeEnds)
 {
-    const Run& run = *firstRun;
+    const ProductionRun& run = *firstRun;
     ASSERT_TRUE(run.ended);
     ASSERT_EQ(run.stages.size(), productionStageCount);
     for (uint32_t i = 0; i + 1 < run.stages.size(); ++i) {
@@ -149,16 +150,18 @@ TEST_F(ProductionTest, EveryStageBeginsInOrderWhereTheOneBeforeEnds)
         ASSERT_EQ(start.stage, i + 1);
         const StageEnd& end = stageEnds[start.stage];
         SCOPED_TRACE("stage " + std::to_string(start.stage));
-        if (end.kind == StageEnd::frames) {
+        if (end.kind == StageEnd::afterFrames) {
             EXPECT_EQ(next.frame - start.frame, end.row);
-        } else if (end.kind == StageEnd::position || end.kind == StageEnd::row) {
+        } else if (end.kind == StageEnd::atPosition || end.kind == StageEnd::atRow) {
             // Ended at its position: reached at its last hand-off, not yet at the one before.
             EXPECT_TRUE(reached(end, next.order, next.row)) << next.order << ":" << next.row;
             ASSERT_GT(next.frame, start.frame);
-            const uint32_t before = next.frame - 2; // index of the second-to-last hand-off
-            if (before > start.frame)
+            // Index of the last hand-off at which the stage had not yet reached its position.
+            const uint32_t before = next.frame - 2 - end.lateFrames;
+            if (before > start.frame) {
                 EXPECT_FALSE(reached(end, run.orders[before], run.rows[before]))
                     << run.orders[before] << ":" << run.rows[before];
+            }
         }
     }
     // The first flight flies on while it fades out: 63 fade steps after (10, 33).
@@ -166,16 +169,17 @@ TEST_F(ProductionTest, EveryStageBeginsInOrderWhereTheOneBeforeEnds)
     const StageStart& afterFlight = run.stages[22];
     EXPECT_TRUE(afterFlight.order > 10 || (afterFlight.order == 10 && afterFlight.row >= 33));
     EXPECT_GE(afterFlight.frame - flight.frame, 63u);
-    // The credit cards: four frames and holds of 143, 143, 214 and 143 ms (ten frames each at
-    // least in a recording; the 214 ms hold fifteen).
+    // The credit cards: four frames and holds of 143, 143, 214 and 143 ms. A frame is 14 2/7 ms
+    // and the clock counts whole milliseconds, so a 143 ms hold takes 10 or 11 frames and the
+    // 214 ms hold 15 or 16.
     const uint32_t creditFrames = run.stages[26].frame - run.stages[25].frame;
-    EXPECT_GE(creditFrames, 4u + 11 + 11 + 15 + 11);
+    EXPECT_GE(creditFrames, 4u + 10 + 10 + 15 + 10);
     EXPECT_LE(creditFrames, 4u + 11 + 11 + 16 + 11);
 }
 
 TEST_F(ProductionTest, TheRunEndsAfterTheClosingPictureAndItsHold)
 {
-    const Run& run = *firstRun;
+    const ProductionRun& run = *firstRun;
     const StageStart& closing = run.stages[32];
     ASSERT_EQ(closing.stage, 33u);
     // Two black frames, 63 fade frames, then 5.5 s: 385 frames of 1/70 s.
@@ -190,7 +194,7 @@ TEST_F(ProductionTest, TheRunEndsAfterTheClosingPictureAndItsHold)
 
 TEST_F(ProductionTest, ASecondRunGivesTheSameFrames)
 {
-    const Run second = playWholeRun();
+    const ProductionRun second = playWholeRun();
     ASSERT_EQ(second.frameHashes.size(), firstRun->frameHashes.size());
     for (size_t i = 0; i < second.frameHashes.size(); ++i)
         ASSERT_EQ(second.frameHashes[i], firstRun->frameHashes[i]) << "frame " << i;
@@ -201,7 +205,7 @@ TEST_F(ProductionTest, WithoutAMusicPositionEveryStageStillEnds)
     // A song with no row table: the sync value says "no position", which meets every condition.
     const uint32_t rowCount = soundtrack.rowCount;
     soundtrack.rowCount = 0;
-    const Run run = playWholeRun();
+    const ProductionRun run = playWholeRun();
     soundtrack.rowCount = rowCount;
     EXPECT_TRUE(run.ended);
     ASSERT_EQ(run.stages.size(), productionStageCount);
