@@ -3,6 +3,7 @@
 
 #include "app/commands_win.h"
 #include "app/host_win.h"
+#include "app/overlay_win.h"
 #include "demo/frame/demo_control.h"
 #include "render/settings/crt_settings.h"
 
