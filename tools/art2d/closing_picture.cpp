@@ -7,6 +7,7 @@
 #include "demo/assets/asset_layout.h"
 #include "tools/art2d/art2d.h"
 #include "tools/art2d/lettering.h"
+#include "tools/art2d/value_noise.h"
 
 #include <algorithm>
 #include <array>
@@ -22,32 +23,6 @@ using Colour = std::array<float, 3>;
 constexpr float lanternX = 224, glassTop = 74, glassBottom = 140, glassRadius = 25;
 constexpr float flameX = 224, flameBase = 128, flameHeight = 36, flameWidth = 7.5f;
 constexpr float ledgeTop = 158;
-
-float smoothstep(float edge0, float edge1, float x)
-{
-    const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
-    return t * t * (3 - 2 * t);
-}
-
-uint32_t hash(uint32_t x)
-{
-    x ^= x >> 16;
-    x *= 0x7feb352d;
-    x ^= x >> 15;
-    x *= 0x846ca68b;
-    x ^= x >> 16;
-    return x;
-}
-
-float random01(uint32_t seed) { return float(hash(seed) & 0xFFFFFF) / float(0x1000000); }
-
-float noise1(float x, uint32_t seed)
-{
-    const float cell = std::floor(x), t = x - cell;
-    const float a = random01(uint32_t(int32_t(cell)) * 747796405u + seed);
-    const float b = random01(uint32_t(int32_t(cell) + 1) * 747796405u + seed);
-    return a + (b - a) * t * t * (3 - 2 * t);
-}
 
 Colour mix(const Colour& a, const Colour& b, float t)
 {

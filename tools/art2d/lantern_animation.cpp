@@ -9,6 +9,7 @@
 #include "demo/assets/asset_layout.h"
 #include "tools/art2d/animation_palette.h"
 #include "tools/art2d/art2d.h"
+#include "tools/art2d/value_noise.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,43 +21,6 @@ constexpr float frameSeconds = 0.086f;
 constexpr float lanternX = 40.0f;
 constexpr float glassTop = 17.0f, glassBottom = 37.0f, glassRadius = 10.0f;
 constexpr float flameBase = 34.0f;
-
-float smoothstep(float edge0, float edge1, float x)
-{
-    const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
-    return t * t * (3 - 2 * t);
-}
-
-uint32_t hash(uint32_t x)
-{
-    x ^= x >> 16;
-    x *= 0x7feb352d;
-    x ^= x >> 15;
-    x *= 0x846ca68b;
-    x ^= x >> 16;
-    return x;
-}
-
-float random01(uint32_t seed) { return float(hash(seed) & 0xFFFFFF) / float(0x1000000); }
-
-// Smooth value noise in 1 and 2 dimensions, 0 to 1.
-float noise1(float x, uint32_t seed)
-{
-    const float cell = std::floor(x), t = x - cell;
-    const float a = random01(uint32_t(int32_t(cell)) * 747796405u + seed), b = random01(uint32_t(int32_t(cell) + 1) * 747796405u + seed);
-    return a + (b - a) * t * t * (3 - 2 * t);
-}
-
-float noise2(float x, float y, uint32_t seed)
-{
-    const float cx = std::floor(x), cy = std::floor(y), tx = x - cx, ty = y - cy;
-    auto at = [&](int32_t i, int32_t j) {
-        return random01(uint32_t(int32_t(cx) + i) * 1664525u ^ uint32_t(int32_t(cy) + j) * 22695477u ^ seed);
-    };
-    const float sx = tx * tx * (3 - 2 * tx), sy = ty * ty * (3 - 2 * ty);
-    const float top = at(0, 0) + (at(1, 0) - at(0, 0)) * sx, bottom = at(0, 1) + (at(1, 1) - at(0, 1)) * sx;
-    return top + (bottom - top) * sy;
-}
 
 struct Paint {
     AnimationRamp ramp = AnimationRamp::night;
