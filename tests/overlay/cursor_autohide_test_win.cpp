@@ -2,6 +2,7 @@
 // Wine: a resting cursor hides after three seconds in full screen only, comes back at once when
 // it moves, and stays while a menu loop runs.
 #include "app/cursor_autohide_win.h"
+#include "app/host_win.h"
 
 #include <cstdio>
 
