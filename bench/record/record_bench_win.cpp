@@ -21,6 +21,7 @@
 #include "bench/bench_timing.h"
 #include "demo/frame/demo_control.h"
 #include "demo/frame/frame_lock.h"
+#include "demo/frame/pacing.h"
 #include "demo/frame/vga_frame.h"
 #include "record/recorder/recorder.h"
 #include "record/recorder/recorder_win.h"
