@@ -251,3 +251,13 @@ class WineSession:
         data = result.stdout
         return [[tuple(data[(y * width + x) * 3:(y * width + x) * 3 + 3]) for x in range(width)]
                 for y in range(height)]
+
+    def screenshot_when(self, window, path, condition, timeout=60):
+        """Screenshots the window until its pixels meet condition, or timeout seconds pass, and
+        returns the last pixels: under load a large CRT paint may take a while to land."""
+        deadline = time.monotonic() + timeout
+        while True:
+            pixels = self.pixels(self.screenshot(path, window))
+            if condition(pixels) or time.monotonic() > deadline:
+                return pixels
+            time.sleep(0.3)

@@ -139,27 +139,17 @@ def test_a_held_key_acts_once(wine):
     assert process.wait(timeout=15) == 0
 
 
-def screenshot_when(wine, window, path, condition, timeout=60):
-    """Screenshots until one meets condition: under load a CRT paint may take a while."""
-    deadline = time.monotonic() + timeout
-    while True:
-        pixels = wine.pixels(wine.screenshot(path, window))
-        if condition(pixels) or time.monotonic() > deadline:
-            return pixels
-        time.sleep(0.3)
-
-
 def test_space_turns_the_crt_chain_off_and_on(wine):
     process, window = wine.start_windowed(wine.folder_with_fenn() / "Fenn.exe")
     wine.key(window, "p")  # one frame for all three pictures
     wine.key(window, "d")  # large enough for the curvature to show
     curved = lambda p: len(p) == 480 and max(p[3][3]) < 40  # the curved screen leaves the corner black
     plain = lambda p: len(p) == 480 and p[3][3] == WHITE    # without the chain the white frame reaches it
-    assert curved(screenshot_when(wine, window, wine.work / "space-1.png", curved))
+    assert curved(wine.screenshot_when(window, wine.work / "space-1.png", curved))
     wine.key(window, "space")
-    assert plain(screenshot_when(wine, window, wine.work / "space-2.png", plain))
+    assert plain(wine.screenshot_when(window, wine.work / "space-2.png", plain))
     wine.key(window, "space")
-    assert curved(screenshot_when(wine, window, wine.work / "space-3.png", curved))
+    assert curved(wine.screenshot_when(window, wine.work / "space-3.png", curved))
     wine.key(window, "Escape")
     assert process.wait(timeout=15) == 0
 

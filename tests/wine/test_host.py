@@ -249,16 +249,6 @@ def crt_look(pixels):
     return curved and mean_step(pixels, along_rows=True) > 4 and mean_step(pixels, along_rows=False) > 4
 
 
-def screenshot_when(wine, window, path, condition, timeout=60):
-    """Screenshots until one meets condition: under load a large CRT paint may take a while."""
-    deadline = time.monotonic() + timeout
-    while True:
-        pixels = wine.pixels(wine.screenshot(path, window))
-        if condition(pixels) or time.monotonic() > deadline:
-            return pixels
-        time.sleep(0.5)
-
-
 def test_the_crt_chain_curves_the_picture_and_adds_scanlines_and_the_mask(wine):
     folder = wine.folder_with_fenn()
     process, window = start_fenn(wine, folder)
@@ -267,10 +257,10 @@ def test_the_crt_chain_curves_the_picture_and_adds_scanlines_and_the_mask(wine):
     wine.xdotool("windowsize", window, "1280", "960")
     wine.key(window, "p")  # hold one frame so both pictures show the same moment
     ARTIFACTS.mkdir(exist_ok=True)
-    crt = screenshot_when(wine, window, ARTIFACTS / "crt-on.png", crt_look)
+    crt = wine.screenshot_when(window, ARTIFACTS / "crt-on.png", crt_look)
     assert wine.client_size(window) == (1280, 960)
     wine.key(window, "space")  # the master switch
-    plain = screenshot_when(wine, window, ARTIFACTS / "crt-off.png", lambda p: p[3][3] == (252, 252, 252))
+    plain = wine.screenshot_when(window, ARTIFACTS / "crt-off.png", lambda p: p[3][3] == (252, 252, 252))
     wine.key(window, "Escape")
     assert process.wait(timeout=30) == 0
 
