@@ -75,9 +75,7 @@ int main(int argc, char** argv) {
         !writeFile(folder + "/content_digest.h", digest, std::string(digest).size()))
         return fail("cannot write into " + folder);
 
-    size_t placeholders = 0;
-    for (const ManifestItem& item : assetManifest()) placeholders += item.replacedBy != nullptr;
-    std::printf("assetpack: %u-byte store packed into %zu bytes (%zu of %zu items are placeholders)\n",
-                assetStoreSize, container.size(), placeholders, assetManifest().size());
+    std::printf("assetpack: %u-byte store packed into %zu bytes (%zu items)\n", assetStoreSize,
+                container.size(), assetManifest().size());
     return 0;
 }

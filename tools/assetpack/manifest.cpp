@@ -24,15 +24,14 @@ Bytes mesh() { return generateWorldMesh(number); }
 template <uint32_t n>
 constexpr ManifestItem pictureItem(const char* name) {
     constexpr Bytes (*generate)() = n < 16 ? titlePicture<n> : creditPicture<n>;
-    return {name, assetPictures[n].offset, uint32_t(assetPictures[n].width) * assetPictures[n].height, generate,
-            nullptr};
+    return {name, assetPictures[n].offset, uint32_t(assetPictures[n].width) * assetPictures[n].height, generate};
 }
 
 }  // namespace
 
 const std::vector<ManifestItem>& assetManifest() {
     static const std::vector<ManifestItem> items = {
-        {"soundtrack module", assetModuleOffset, assetModuleSize, composeSoundtrack, nullptr},
+        {"soundtrack module", assetModuleOffset, assetModuleSize, composeSoundtrack},
         pictureItem<4>("picture 4"),
         pictureItem<5>("picture 5"),
         pictureItem<6>("picture 6"),
@@ -54,32 +53,30 @@ const std::vector<ManifestItem>& assetManifest() {
         pictureItem<18>("picture 18"),
         pictureItem<19>("picture 19"),
         {"picture 20 and its palette", assetPictures[assetClosingPicture].offset, 64000 + assetPaletteSize,
-         generateClosingPicture, nullptr},
-        {"texture 1 and its palette", assetTextureOffsets[1], assetTextureSize, texture<1>, nullptr},
-        {"colour table 1", assetColourTableOffsets[1], assetColourTableSize, colourTable<1>, nullptr},
-        {"texture 2 and its palette", assetTextureOffsets[2], assetTextureSize, texture<2>, nullptr},
-        {"colour table 2", assetColourTableOffsets[2], assetColourTableSize, colourTable<2>, nullptr},
-        {"texture 3 and its palette", assetTextureOffsets[3], assetTextureSize, texture<3>, nullptr},
-        {"colour table 3", assetColourTableOffsets[3], assetColourTableSize, colourTable<3>, nullptr},
-        {"light curve", assetLightCurveOffset, assetCurveSize, generateLightCurve, nullptr},
-        {"shade curve", assetShadeCurveOffset, assetCurveSize, generateShadeCurve, nullptr},
-        {"ball palette", assetBallPaletteOffset, assetPaletteSize, generateBallPalette, nullptr},
-        {"animation and title palette", assetAnimationPaletteOffset, assetPaletteSize, generateAnimationPalette, nullptr},
-        {"credit card palette", assetCreditPaletteOffset, assetPaletteSize, generateCreditPalette, nullptr},
-        {"sine table", assetSineOffset, 2 * assetTrigEntries, generateSineTable, nullptr},
-        {"cosine table", assetCosineOffset, 2 * assetTrigEntries, generateCosineTable, nullptr},
-        {"unused bytes", assetUnusedOffset, assetUnusedSize, generateUnusedBytes, nullptr},
-        {"mesh 1", assetMeshOffsets[1], assetMeshSizes[1], mesh<1>, nullptr},
-        {"mesh 2", assetMeshOffsets[2], assetMeshSizes[2], mesh<2>, nullptr},
-        {"mesh 3", assetMeshOffsets[3], assetMeshSizes[3], mesh<3>, nullptr},
-        {"mesh 4", assetMeshOffsets[4], assetMeshSizes[4], mesh<4>, nullptr},
-        {"camera path A", assetCameraPathAOffset, assetCameraPathARecords * assetCameraRecordSize, generateCameraPathA,
-         nullptr},
-        {"camera path B", assetCameraPathBOffset, assetCameraPathBRecords * assetCameraRecordSize, generateCameraPathB,
-         nullptr},
-        {"ball object", assetBallObjectOffset, assetBallObjectSize, generateBallObject, nullptr},
+         generateClosingPicture},
+        {"texture 1 and its palette", assetTextureOffsets[1], assetTextureSize, texture<1>},
+        {"colour table 1", assetColourTableOffsets[1], assetColourTableSize, colourTable<1>},
+        {"texture 2 and its palette", assetTextureOffsets[2], assetTextureSize, texture<2>},
+        {"colour table 2", assetColourTableOffsets[2], assetColourTableSize, colourTable<2>},
+        {"texture 3 and its palette", assetTextureOffsets[3], assetTextureSize, texture<3>},
+        {"colour table 3", assetColourTableOffsets[3], assetColourTableSize, colourTable<3>},
+        {"light curve", assetLightCurveOffset, assetCurveSize, generateLightCurve},
+        {"shade curve", assetShadeCurveOffset, assetCurveSize, generateShadeCurve},
+        {"ball palette", assetBallPaletteOffset, assetPaletteSize, generateBallPalette},
+        {"animation and title palette", assetAnimationPaletteOffset, assetPaletteSize, generateAnimationPalette},
+        {"credit card palette", assetCreditPaletteOffset, assetPaletteSize, generateCreditPalette},
+        {"sine table", assetSineOffset, 2 * assetTrigEntries, generateSineTable},
+        {"cosine table", assetCosineOffset, 2 * assetTrigEntries, generateCosineTable},
+        {"unused bytes", assetUnusedOffset, assetUnusedSize, generateUnusedBytes},
+        {"mesh 1", assetMeshOffsets[1], assetMeshSizes[1], mesh<1>},
+        {"mesh 2", assetMeshOffsets[2], assetMeshSizes[2], mesh<2>},
+        {"mesh 3", assetMeshOffsets[3], assetMeshSizes[3], mesh<3>},
+        {"mesh 4", assetMeshOffsets[4], assetMeshSizes[4], mesh<4>},
+        {"camera path A", assetCameraPathAOffset, assetCameraPathARecords * assetCameraRecordSize, generateCameraPathA},
+        {"camera path B", assetCameraPathBOffset, assetCameraPathBRecords * assetCameraRecordSize, generateCameraPathB},
+        {"ball object", assetBallObjectOffset, assetBallObjectSize, generateBallObject},
         {"animation", assetAnimationOffset, assetAnimationFrames * assetAnimationFrameSize,
-         generateLanternAnimation, nullptr},
+         generateLanternAnimation},
     };
     return items;
 }

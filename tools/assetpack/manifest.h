@@ -2,8 +2,7 @@
 //
 // The packer (assetpack_main.cpp) lays the items out one after the other and refuses to pack,
 // naming the item, if a generator's output has the wrong length or an item does not start where
-// the layout (demo/assets/asset_layout.h) says. Items whose content is not final are marked with
-// the work that will replace their placeholder.
+// the layout (demo/assets/asset_layout.h) says.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +15,6 @@ struct ManifestItem {
     uint32_t offset;           // where the engine expects it
     uint32_t size;             // exact length
     Bytes (*generate)();       // builds the content
-    const char* replacedBy;    // placeholder: the issue that brings the real content; null if final
 };
 
 const std::vector<ManifestItem>& assetManifest();
