@@ -16,6 +16,9 @@ from pathlib import Path
 
 BUILD_DIR = Path(os.environ.get("FENN_WINDOWS_BUILD", Path(__file__).resolve().parents[2] / "build" / "windows"))
 FENN_EXE = BUILD_DIR / "Fenn.exe"
+# The same host with a five-second test pattern in place of the production: a white-framed
+# gradient with a moving bar and a marker that follows the music's row.
+TEST_PATTERN_EXE = BUILD_DIR / "FennTestPattern.exe"
 MAIN_CAPTION = "Carbon Lantern / nIMB (1996)"
 # The setup dialog's client area in dialog units, and its controls' rectangles (x, y, w, h).
 SETUP_DIALOG_UNITS = (269, 289)
@@ -108,10 +111,11 @@ class WineSession:
 
     # ----- programs -----
 
-    def folder_with_fenn(self):
-        """A fresh folder holding a copy of Fenn.exe (its configuration goes beside it)."""
+    def folder_with_fenn(self, test_pattern=False):
+        """A fresh folder holding a copy of Fenn.exe (its configuration goes beside it). With
+        test_pattern the copy is the test pattern build, under the same name."""
         folder = Path(tempfile.mkdtemp(prefix="run-", dir=self.work))
-        shutil.copy2(FENN_EXE, folder / "Fenn.exe")
+        shutil.copy2(TEST_PATTERN_EXE if test_pattern else FENN_EXE, folder / "Fenn.exe")
         return folder
 
     def start(self, exe, *args, cwd=None, dll_overrides=None, environment=None, desktop=None):
@@ -161,15 +165,15 @@ class WineSession:
             time.sleep(0.1)
         raise AssertionError(f"no setup dialog within {timeout} s")
 
-    def start_windowed(self, exe, *args, untick=(), process=None):
+    def start_windowed(self, exe, *args, toggle=(), process=None):
         """Starts exe (or goes on with process) through the setup dialog, in a window: unticks
-        "Fullscreen" and the named check boxes, then "Run demo". Returns the process and the
-        main window."""
+        "Fullscreen", toggles the named check boxes, then "Run demo". Returns the process and
+        the main window."""
         # Windows of the same caption that were already there (a box, an earlier run) are not it.
         earlier = set(self.xdotool("search", "--onlyvisible", "--name", "^Carbon Lantern", check=False).split())
         process = process or self.start(exe, *args)
         dialog = self.find_setup_dialog(process)
-        for name in ("Fullscreen", *untick):
+        for name in ("Fullscreen", *toggle):
             self.click_setup_control(dialog, name)
         self.click_setup_control(dialog, "Run demo")
         deadline = time.monotonic() + 20

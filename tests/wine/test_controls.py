@@ -14,7 +14,7 @@ MODE_REFUSED = "Windows could not activate the selected display mode. The demo w
 PLAIN_PICTURE_INI = b"[CRT]\r\n" + b"".join(b"%s=0\r\n" % key for key in (
     b"Scanlines", b"Distortion", b"Glow", b"RGBMask", b"Persistence", b"ChromaticSeparation",
     b"ColorBleeding", b"Bloom"))
-WHITE = (252, 252, 252)  # level 63 of the VGA DAC: the test pattern's frame
+WHITE = (252, 252, 252)  # level 63 of the VGA DAC: the test pattern's frame (FennTestPattern.exe)
 
 
 def open_setup(wine, *args, desktop=None, ini=None):
@@ -104,7 +104,7 @@ def test_info_shows_the_credits_and_web_is_greyed(wine):
 
 def test_run_demo_uses_the_choices_and_s_d_a_size_the_window(wine):
     process, dialog = open_setup(wine)
-    _, window = wine.start_windowed(None, untick=("Aspect ratio 4:3",), process=process)
+    _, window = wine.start_windowed(None, toggle=("Aspect ratio 4:3",), process=process)
     assert wine.client_size(window) == (320, 200)
     steps = [("d", (640, 400)), ("a", (640, 480)), ("s", (320, 240)), ("d", (640, 480)), ("a", (640, 400)),
              ("s", (320, 200))]
@@ -140,7 +140,7 @@ def test_a_held_key_acts_once(wine):
 
 
 def test_space_turns_the_crt_chain_off_and_on(wine):
-    process, window = wine.start_windowed(wine.folder_with_fenn() / "Fenn.exe")
+    process, window = wine.start_windowed(wine.folder_with_fenn(test_pattern=True) / "Fenn.exe")
     wine.key(window, "p")  # one frame for all three pictures
     wine.key(window, "d")  # large enough for the curvature to show
     curved = lambda p: len(p) == 480 and max(p[3][3]) < 40  # the curved screen leaves the corner black
@@ -251,7 +251,7 @@ def edges_when(wine, wanted, timeout=30):
 
 
 def test_nogui_full_screen_either_works_or_says_why_and_stays_usable(wine):
-    folder = wine.folder_with_fenn()
+    folder = wine.folder_with_fenn(test_pattern=True)
     (folder / "Fenn.ini").write_bytes(PLAIN_PICTURE_INI)
     process = wine.start(folder / "Fenn.exe", "/nogui")
     # Either the window comes up covering the screen, or the refusal box comes before it.

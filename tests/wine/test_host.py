@@ -24,17 +24,17 @@ def start_fenn(wine, folder, *args):
     return wine.start_windowed(folder / "Fenn.exe", *args)
 
 
-def test_a_normal_run_plays_and_ends_by_itself_with_code_0(wine):
-    folder = wine.folder_with_fenn()
+def test_a_run_that_ends_by_itself_is_followed_by_the_interlude_then_exit_code_0(wine):
+    folder = wine.folder_with_fenn(test_pattern=True)
     started = time.monotonic()
     process, window = start_fenn(wine, folder)
     assert process.wait(timeout=40) == 0
-    # The built-in pattern plays for five seconds of demo time, the interlude for five more.
+    # The test pattern plays for five seconds of demo time, the interlude for five more.
     assert time.monotonic() - started >= 10.0
 
 
-def test_the_window_shows_the_moving_test_pattern(wine):
-    folder = wine.folder_with_fenn()
+def test_the_window_shows_every_pixel_and_colour_of_the_moving_test_pattern(wine):
+    folder = wine.folder_with_fenn(test_pattern=True)
     (folder / "Fenn.ini").write_bytes(PLAIN_PICTURE_INI)
     process, window = start_fenn(wine, folder)
     time.sleep(1.5)
@@ -60,7 +60,7 @@ def test_the_window_shows_the_moving_test_pattern(wine):
 
 
 def test_p_freezes_the_picture_and_p_again_resumes_it(wine):
-    folder = wine.folder_with_fenn()
+    folder = wine.folder_with_fenn(test_pattern=True)
     process, window = start_fenn(wine, folder)
     time.sleep(1.0)
     wine.key(window, "p")
@@ -214,7 +214,7 @@ def music_marker_columns(pixels):
 def test_without_a_sound_device_the_music_clock_still_runs(wine):
     # No sound card under this Wine: the output falls back to the counter clock, and the marker
     # that follows the music's row moves on.
-    folder = wine.folder_with_fenn()
+    folder = wine.folder_with_fenn(test_pattern=True)
     (folder / "Fenn.ini").write_bytes(PLAIN_PICTURE_INI)
     process, window = start_fenn(wine, folder)
     time.sleep(1.0)
@@ -250,7 +250,7 @@ def crt_look(pixels):
 
 
 def test_the_crt_chain_curves_the_picture_and_adds_scanlines_and_the_mask(wine):
-    folder = wine.folder_with_fenn()
+    folder = wine.folder_with_fenn(test_pattern=True)
     process, window = start_fenn(wine, folder)
     # Four times the frame's size: big enough for scanlines and the phosphor mask to show.
     wine.xdotool("windowmove", window, "0", "0")  # all of it on the 1280 x 1024 screen

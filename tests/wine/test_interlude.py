@@ -1,7 +1,6 @@
 """Fenn.exe under Wine: the performance panel (F2) and the text-mode interlude between runs."""
 
 import re
-import shutil
 import subprocess
 import time
 from pathlib import Path
@@ -23,7 +22,7 @@ GREY = (170, 170, 170)   # colour 7, light grey
 BLACK = (0, 0, 0)
 PANEL = (16, 16, 16)
 TEXT_WHITE = (255, 255, 255)
-BORDER_WHITE = (252, 252, 252)  # the test pattern's frame: DAC level 63
+BORDER_WHITE = (252, 252, 252)  # the test pattern's frame (FennTestPattern.exe): DAC level 63
 
 
 def native_tools_dir():
@@ -93,13 +92,14 @@ def top_text_row(wine, window):
     return grab(wine, window, 16 * SCALE)
 
 
-def start_2x(wine, exe_name="Fenn.exe"):
-    folder = wine.folder_with_fenn()
-    if exe_name != "Fenn.exe":
-        shutil.copy2(BUILD_DIR / exe_name, folder / exe_name)
+def start_2x(wine, test_pattern=False, loop_demo=False):
+    folder = wine.folder_with_fenn(test_pattern)
     (folder / "Fenn.ini").write_bytes(PLAIN_2X_INI)
-    process = wine.start(folder / exe_name, "/nogui")
-    window = wine.find_window(MAIN_CAPTION, process=process)
+    if loop_demo:
+        process, window = wine.start_windowed(folder / "Fenn.exe", toggle=("Loop demo",))
+    else:
+        process = wine.start(folder / "Fenn.exe", "/nogui")
+        window = wine.find_window(MAIN_CAPTION, process=process)
     wine.xdotool("windowmove", window, "0", "0")
     wine.xdotool("windowsize", window, str(CLIENT[0]), str(CLIENT[1]))
     deadline = time.monotonic() + 10
@@ -172,7 +172,7 @@ def panel_text_lines(pixels, left, right, top, bottom):
 
 
 def test_f2_shows_the_panel_in_the_top_right_corner_and_hides_it_again(wine):
-    process, window = start_2x(wine)
+    process, window = start_2x(wine, test_pattern=True)
     first_pattern_state(wine, window)
     wine.key(window, "p")  # a still picture: only the panel changes
     wine.key(window, "F2")
@@ -225,8 +225,8 @@ def first_pattern_state(wine, window, timeout=30):
     raise AssertionError("the test pattern did not appear")
 
 
-def test_with_loop_demo_the_name_is_typed_and_the_production_starts_again(wine):
-    process, window = start_2x(wine, "FennLoopDemo.exe")
+def test_with_loop_demo_the_name_is_typed_and_the_run_starts_again(wine):
+    process, window = start_2x(wine, test_pattern=True, loop_demo=True)
     first_run = first_pattern_state(wine, window)
 
     wait_for_prompt(wine, window)

@@ -1,14 +1,27 @@
-// test_pattern.cpp -- the built-in moving picture.
-#include "demo/timeline/test_pattern.h"
-
+// test_pattern_thread_win.cpp -- FennTestPattern.exe's demo thread: a known moving picture in
+// place of the production, so the end-to-end tests can check what the host makes of a frame
+// (its size, colours and placement, pausing, the music clock, the restart after the interlude)
+// against a picture they can read, in a run of five seconds.
+//
+// A diagonal gradient of palette indices whose palette scrolls with demo time, framed by a
+// white border and crossed by a bar that moves one pixel per frame. Along the bottom border a
+// black marker follows the music: it steps across the 64 rows of the pattern being played. The
+// palette follows runTimeMs(), the bar the frame count and the marker the music sync value, so a
+// pause freezes the picture.
+#include "audio/output/audio_output.h"
 #include "audio/soundtrack/soundtrack.h"
+#include "demo/frame/demo_control.h"
 #include "demo/frame/pacing.h"
 #include "demo/frame/vga_frame.h"
+#include "demo/timeline/production_thread_win.h"
+
+#include <cstring>
 
 namespace {
 
-constexpr uint8_t kBorderColour = 255; // kept white; the gradient uses 0..254
-constexpr uint8_t kBarColour = 254;    // kept black
+constexpr uint32_t patternMs = 5000; // how long the pattern plays
+constexpr uint8_t borderColour = 255; // kept white; the gradient uses 0..254
+constexpr uint8_t barColour = 254;    // kept black
 
 // A 6-bit level on a triangle wave of period 256: 0 up to 63 and back, as a VGA DAC holds it.
 uint8_t triangleLevel(uint32_t phase)
@@ -17,8 +30,6 @@ uint8_t triangleLevel(uint32_t phase)
     const uint32_t up = phase < 128 ? phase : 255 - phase;
     return uint8_t(up >> 1); // 0..63
 }
-
-} // namespace
 
 void drawTestPattern(uint32_t timeMs, uint32_t frame, uint32_t musicSync)
 {
@@ -31,8 +42,8 @@ void drawTestPattern(uint32_t timeMs, uint32_t frame, uint32_t musicSync)
         vgaFrame.dac[i][2] = uint8_t(triangleLevel(phase + 170) * 4);
     }
     for (uint32_t c = 0; c < 3; ++c) {
-        vgaFrame.dac[kBorderColour][c] = 63 * 4;
-        vgaFrame.dac[kBarColour][c] = 0;
+        vgaFrame.dac[borderColour][c] = 63 * 4;
+        vgaFrame.dac[barColour][c] = 0;
     }
     refreshVgaColours(0, 256);
 
@@ -43,9 +54,9 @@ void drawTestPattern(uint32_t timeMs, uint32_t frame, uint32_t musicSync)
             const bool border = x < 4 || y < 4 || x >= kVgaWidth - 4 || y >= kVgaHeight - 4;
             uint8_t index = uint8_t((x + y * 2) * 254 / (kVgaWidth + kVgaHeight * 2));
             if (border)
-                index = kBorderColour;
+                index = borderColour;
             else if (x >= barX && x < barX + 8)
-                index = kBarColour;
+                index = barColour;
             row[x] = index;
         }
     }
@@ -55,16 +66,26 @@ void drawTestPattern(uint32_t timeMs, uint32_t frame, uint32_t musicSync)
         const uint32_t musicRow = musicSync >> 24;
         for (uint32_t y = kVgaHeight - 4; y < kVgaHeight; ++y)
             for (uint32_t x = musicRow * 5; x < musicRow * 5 + 5 && x < kVgaWidth; ++x)
-                vgaFrame.pixels[y * kVgaWidth + x] = kBarColour;
+                vgaFrame.pixels[y * kVgaWidth + x] = barColour;
     }
 }
 
-void playTestPattern()
+} // namespace
+
+DWORD WINAPI productionThreadMain(LPVOID)
 {
+    beginFramePacing();
+    resetVgaFrame();
+    std::memset(vgaFrame.pixels, 0, sizeof vgaFrame.pixels);
+    if (!playbackStart()) {
+        setFlag(demoControl.exitCode, 1);
+        endProductionThread();
+    }
     const uint32_t start = runTimeMs();
     uint32_t frame = 0;
-    while (runTimeMs() - start < kTestPatternMs) {
+    while (runTimeMs() - start < patternMs) {
         drawTestPattern(runTimeMs() - start, frame++, musicSyncValue());
         waitRetrace();
     }
+    endProductionThread();
 }

@@ -1,0 +1,212 @@
+"""Fenn.exe under Wine: the whole production in real time, from the black lead-in to the closing
+picture, with a pause in a 3D scene; and Escape during the lead-in.
+
+What each major scene should look like comes from the offline preview tool (fenn-preview, built
+natively), which plays the same timeline on a clock of 1/70 s per frame and logs where each
+stage begins. The screenshots are compared with its frames by their colours: every scene has
+palettes of its own, and a frame of the wrong scene, or a black or frozen screen, shares few of
+its colours with the right one."""
+
+import re
+import subprocess
+import time
+from pathlib import Path
+
+from harness import BUILD_DIR, MAIN_CAPTION
+
+ARTIFACTS = BUILD_DIR / "test-artifacts"
+FRAME_RATE = 70
+INTERLUDE_SECONDS = 5
+
+# The eight CRT effects off: the frame reaches the screen through the plain GDI stretch, in the
+# very colours of its palette.
+PLAIN_PICTURE_INI = b"[CRT]\r\n" + b"".join(b"%s=0\r\n" % key for key in (
+    b"Scanlines", b"Distortion", b"Glow", b"RGBMask", b"Persistence", b"ChromaticSeparation",
+    b"ColorBleeding", b"Bloom"))
+
+# The major scenes: the stage that plays each, and where in the stage (a fraction of its length)
+# to look, away from its fades.
+SCENES = [
+    ("title", 2, 0.5),
+    ("animation-window", 4, 0.5),
+    ("animation", 17, 0.5),
+    ("first-flight", 22, 0.6),
+    ("ball-cloud", 24, 0.6),
+    ("second-flight", 28, 0.5),
+    ("spinning-object", 30, 0.6),
+    ("fourth-flight", 32, 0.5),
+    ("closing-picture", 33, 0.85),
+]
+PAUSED_SCENE = ("first-flight-paused", 22, 0.3)
+PAUSE_SECONDS = 3.0
+REFERENCE_SPAN = FRAME_RATE       # reference frames from a second before to a second after
+REFERENCE_STEP = 10
+
+
+def native_tool(name):
+    cache = (BUILD_DIR / "CMakeCache.txt").read_text()
+    found = re.search(r"^FENN_NATIVE_TOOLS_DIR:PATH=(.*)$", cache, re.MULTILINE)
+    tools = Path(found.group(1)) if found else BUILD_DIR.parent / "native" / "tools"
+    return tools / "preview" / name
+
+
+def stage_frame(stages, stage, fraction):
+    """The frame at the given fraction of a stage's length."""
+    start = stages[stage]
+    end = stages.get(stage + 1, start)
+    return start + int((end - start) * fraction)
+
+
+def preview(folder, frames):
+    """The offline run's stage log ({stage: first frame}) and, for each frame asked, its PNG."""
+    command = [str(native_tool("fenn-preview")), "--out", str(folder)]
+    for frame in frames:
+        command += ["--frame", str(frame)]
+    result = subprocess.run(command + ["production"], capture_output=True, text=True, check=True, timeout=300)
+    stages = {int(m.group(1)): int(m.group(2))
+              for m in re.finditer(r"^stage\s+(\d+)\s+frame\s+(\d+)", result.stdout, re.MULTILINE)}
+    assert sorted(stages) == list(range(1, 35)), result.stdout
+    return stages
+
+
+def rgb(path):
+    """Width, height and the packed RGB bytes of a picture."""
+    size = subprocess.run(["identify", "-format", "%w %h", str(path)], capture_output=True, text=True,
+                          check=True, timeout=30).stdout.split()
+    data = subprocess.run(["convert", str(path), "-depth", "8", "rgb:-"], capture_output=True, check=True,
+                          timeout=30).stdout
+    return int(size[0]), int(size[1]), data
+
+
+def colours(path, step=1):
+    """The colours of a picture (every step-th pixel), as 6-bit levels: what the VGA DAC holds."""
+    _, _, data = rgb(path)
+    return [(data[i] >> 2, data[i + 1] >> 2, data[i + 2] >> 2) for i in range(0, len(data), 3 * step)]
+
+
+def scene_match(shot, references):
+    """The share of the screenshot's lit pixels whose colour appears in the reference frames,
+    and the share of lit pixels in the screenshot."""
+    palette = set()
+    for reference in references:
+        palette.update(colours(reference, step=3))
+    pixels = colours(shot, step=7)
+    lit = [p for p in pixels if max(p) > 2]
+    if not lit:
+        return 0.0, 0.0
+    return sum(p in palette for p in lit) / len(lit), len(lit) / len(pixels)
+
+
+def is_lit(path):
+    return any(max(p) > 2 for p in colours(path, step=5))
+
+
+def first_lit_frame(folder, lead_in_end):
+    """The first frame of the offline run with anything on the screen."""
+    frames = range(lead_in_end, lead_in_end + 400)
+    preview(folder, frames)
+    return next(f for f in frames if is_lit(folder / f"production-{f}.png"))
+
+
+def difference(a, b):
+    """Mean absolute difference of two same-sized pictures, per colour channel."""
+    _, _, first = rgb(a)
+    _, _, second = rgb(b)
+    assert len(first) == len(second)
+    return sum(abs(x - y) for x, y in zip(first[::11], second[::11])) / len(first[::11])
+
+
+def wait_until(moment):
+    delay = moment - time.monotonic()
+    if delay > 0:
+        time.sleep(delay)
+
+
+def test_the_whole_production_plays_in_real_time_and_a_pause_in_a_3d_scene_resumes_where_it_stopped(wine):
+    references = wine.work / "preview"
+    references.mkdir()
+    stages = preview(references, [])
+    moments = {name: stage_frame(stages, stage, fraction) for name, stage, fraction in SCENES + [PAUSED_SCENE]}
+    wanted = sorted({moments[name] + offset for name, _, _ in SCENES
+                     for offset in range(-REFERENCE_SPAN, REFERENCE_SPAN + 1, REFERENCE_STEP)})
+    preview(references, wanted)
+    production_seconds = stages[34] / FRAME_RATE
+
+    first_lit = first_lit_frame(references, stages[1])
+
+    folder = wine.folder_with_fenn()
+    (folder / "Fenn.ini").write_bytes(PLAIN_PICTURE_INI)
+    process = wine.start(folder / "Fenn.exe", "/nogui")
+    window = wine.find_window(MAIN_CAPTION, process=process)
+    shown = time.monotonic()
+    # The run's clock starts a moment after the window shows (the device and the thread come
+    # first): it is read from the first picture that lights the screen.
+    while not is_lit(wine.screenshot(wine.work / "first-light.png")):
+        assert time.monotonic() - shown < 30, "the screen stayed black"
+    started = time.monotonic() - first_lit / FRAME_RATE
+    ARTIFACTS.mkdir(exist_ok=True)
+
+    # The pause comes first (its scene is the earlier one); every later moment moves by its length.
+    paused_at = started + moments[PAUSED_SCENE[0]] / FRAME_RATE
+    wait_until(paused_at)
+    wine.key(window, "p")
+    time.sleep(0.5)  # a paint already under way may still land
+    before = wine.screenshot(ARTIFACTS / "production-paused.png")
+    time.sleep(PAUSE_SECONDS - 0.5)
+    still = wine.screenshot(wine.work / "production-still-paused.png")
+    wine.key(window, "p")
+    pause = time.monotonic() - paused_at
+    time.sleep(0.25)
+    resumed = wine.screenshot(ARTIFACTS / "production-resumed.png")
+    time.sleep(PAUSE_SECONDS)
+    later = wine.screenshot(wine.work / "production-resumed-later.png")
+
+    shots = {}
+    for name, frame in sorted(((n, f) for n, f in moments.items() if n != PAUSED_SCENE[0]), key=lambda m: m[1]):
+        moment = started + pause + frame / FRAME_RATE
+        assert moment > time.monotonic(), f"{name} came before the pause had ended"
+        wait_until(moment)
+        shots[name] = wine.screenshot(ARTIFACTS / f"production-{name}.png")
+
+    assert process.wait(timeout=production_seconds + 60) == 0
+    elapsed = time.monotonic() - started
+    expected = production_seconds + pause + INTERLUDE_SECONDS
+    # Real time: the stages wait for the song, which plays at its own speed, and the pause adds
+    # its length; a slow machine may add a little at the end (shutting down), never remove any.
+    assert expected - 1.5 <= elapsed <= expected + 10, (elapsed, expected)
+
+    # Paused, the picture stands still; resumed, the flight goes on from where it stopped instead
+    # of jumping ahead by the time spent paused (which would look like the frame 3 s later).
+    assert rgb(still)[2] == rgb(before)[2], "no new frame while paused"
+    step_after_resume = difference(before, resumed)
+    three_seconds_on = difference(before, later)
+    assert 0 < three_seconds_on
+    assert step_after_resume < three_seconds_on / 2, (step_after_resume, three_seconds_on)
+
+    for name, shot in shots.items():
+        frame = moments[name]
+        frames = [references / f"production-{f}.png"
+                  for f in range(frame - REFERENCE_SPAN, frame + REFERENCE_SPAN + 1, REFERENCE_STEP)]
+        matched, lit = scene_match(shot, frames)
+        assert lit > 0.02, f"{name}: the screen is black"
+        assert matched > 0.6, f"{name}: {matched:.0%} of the picture's colours belong to the scene"
+
+
+def test_escape_during_the_black_lead_in_ends_the_run_before_anything_is_shown(wine):
+    folder = wine.folder_with_fenn()
+    (folder / "Fenn.ini").write_bytes(PLAIN_PICTURE_INI)
+    process = wine.start(folder / "Fenn.exe", "/nogui")
+    window = wine.find_window(MAIN_CAPTION, process=process)
+    wine.key(window, "Escape")
+    pressed = time.monotonic()
+    # Until the interlude's text appears the screen stays black: the first picture of the
+    # production waits for the song, and the song never started.
+    lit_shots = 0
+    while process.running() and time.monotonic() - pressed < 4:
+        lit = [p for p in colours(wine.screenshot(wine.work / "lead-in.png"), step=13) if max(p) > 2]
+        if lit and not all(p == (42, 42, 42) for p in lit):  # light grey: the interlude's text
+            lit_shots += 1
+        time.sleep(0.2)
+    assert process.wait(timeout=20) == 0
+    assert lit_shots == 0, "a picture of the production was shown"
+    assert time.monotonic() - pressed < INTERLUDE_SECONDS + 3, "the run ended at once, then the interlude"
