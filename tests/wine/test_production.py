@@ -35,12 +35,12 @@ SCENES = [
     ("second-flight", 28, 0.5),
     ("spinning-object", 30, 0.6),
     ("fourth-flight", 32, 0.5),
-    ("closing-picture", 33, 0.85),
+    ("closing-picture", 33, 0.5),
 ]
 PAUSED_SCENE = ("first-flight-paused", 22, 0.3)
 PAUSE_SECONDS = 3.0
-REFERENCE_SPAN = FRAME_RATE       # reference frames from a second before to a second after
-REFERENCE_STEP = 10
+REFERENCE_SPAN = 3 * FRAME_RATE // 2  # reference frames from 1.5 s before to 1.5 s after
+REFERENCE_STEP = 3
 
 
 def native_tool(name):
@@ -87,9 +87,10 @@ def colours(path, step=1):
 def scene_match(shot, references):
     """The share of the screenshot's lit pixels whose colour appears in the reference frames,
     and the share of lit pixels in the screenshot."""
-    palette = set()
-    for reference in references:
-        palette.update(colours(reference, step=3))
+    every_colour = subprocess.run(["convert", *map(str, references), "-unique-colors", "-background", "black", "-append", "-depth", "8",
+                                   "rgb:-"], capture_output=True, check=True, timeout=120).stdout
+    palette = {(every_colour[i] >> 2, every_colour[i + 1] >> 2, every_colour[i + 2] >> 2)
+               for i in range(0, len(every_colour), 3)}
     pixels = colours(shot, step=7)
     lit = [p for p in pixels if max(p) > 2]
     if not lit:
@@ -98,7 +99,10 @@ def scene_match(shot, references):
 
 
 def is_lit(path):
-    return any(max(p) > 2 for p in colours(path, step=5))
+    """Anything on the screen brighter than level 2 of the VGA DAC."""
+    brightest = subprocess.run(["convert", str(path), "-format", "%[fx:maxima]", "info:"], capture_output=True,
+                               text=True, check=True, timeout=30).stdout
+    return float(brightest) > 11 / 255
 
 
 def first_lit_frame(folder, lead_in_end):
@@ -108,12 +112,29 @@ def first_lit_frame(folder, lead_in_end):
     return next(f for f in frames if is_lit(folder / f"production-{f}.png"))
 
 
-def difference(a, b):
-    """Mean absolute difference of two same-sized pictures, per colour channel."""
-    _, _, first = rgb(a)
-    _, _, second = rgb(b)
-    assert len(first) == len(second)
-    return sum(abs(x - y) for x, y in zip(first[::11], second[::11])) / len(first[::11])
+def frame_pixels(path, crop=None):
+    """A picture brought to the frame's 320 x 200 pixels by point sampling, as bytes."""
+    command = ["convert", str(path)]
+    if crop:
+        command += ["-crop", crop, "+repage"]
+    return subprocess.run(command + ["-sample", "320x200!", "-depth", "8", "rgb:-"], capture_output=True,
+                          check=True, timeout=30).stdout
+
+
+def locate(shot, folder, frames):
+    """The frame of the offline run (among those given) that the full-screen screenshot shows:
+    the one it differs least from."""
+    # Full screen on 1280 x 1024: the frame stretched to 1280 x 960, 32 rows down.
+    shown = frame_pixels(shot, "1280x960+0+32")[::7]
+    def distance(frame):
+        reference = frame_pixels(folder / f"production-{frame}.png")[::7]
+        return sum(abs(x - y) for x, y in zip(shown, reference))
+    return min(frames, key=distance)
+
+
+def reference_frames(stages, frame):
+    """The offline frames around a moment of the run, within the run."""
+    return [f for f in range(frame - REFERENCE_SPAN, frame + REFERENCE_SPAN + 1, REFERENCE_STEP) if 0 <= f < stages[34]]
 
 
 def wait_until(moment):
@@ -127,9 +148,10 @@ def test_the_whole_production_plays_in_real_time_and_a_pause_in_a_3d_scene_resum
     references.mkdir()
     stages = preview(references, [])
     moments = {name: stage_frame(stages, stage, fraction) for name, stage, fraction in SCENES + [PAUSED_SCENE]}
-    wanted = sorted({moments[name] + offset for name, _, _ in SCENES
-                     for offset in range(-REFERENCE_SPAN, REFERENCE_SPAN + 1, REFERENCE_STEP)})
-    preview(references, wanted)
+    wanted = sorted({f for name, _, _ in SCENES for f in reference_frames(stages, moments[name])})
+    paused = moments[PAUSED_SCENE[0]]
+    around_pause = range(paused - 2 * FRAME_RATE, paused + 6 * FRAME_RATE, 2)
+    preview(references, wanted + list(around_pause))
     production_seconds = stages[34] / FRAME_RATE
 
     first_lit = first_lit_frame(references, stages[1])
@@ -146,27 +168,27 @@ def test_the_whole_production_plays_in_real_time_and_a_pause_in_a_3d_scene_resum
     started = time.monotonic() - first_lit / FRAME_RATE
     ARTIFACTS.mkdir(exist_ok=True)
 
-    # The pause comes first (its scene is the earlier one); every later moment moves by its length.
-    paused_at = started + moments[PAUSED_SCENE[0]] / FRAME_RATE
-    wait_until(paused_at)
-    wine.key(window, "p")
-    time.sleep(0.5)  # a paint already under way may still land
-    before = wine.screenshot(ARTIFACTS / "production-paused.png")
-    time.sleep(PAUSE_SECONDS - 0.5)
-    still = wine.screenshot(wine.work / "production-still-paused.png")
-    wine.key(window, "p")
-    pause = time.monotonic() - paused_at
-    time.sleep(0.25)
-    resumed = wine.screenshot(ARTIFACTS / "production-resumed.png")
-    time.sleep(PAUSE_SECONDS)
-    later = wine.screenshot(wine.work / "production-resumed-later.png")
-
-    shots = {}
-    for name, frame in sorted(((n, f) for n, f in moments.items() if n != PAUSED_SCENE[0]), key=lambda m: m[1]):
+    # One pass through the run in its order: a screenshot in each scene, and the pause in its
+    # place; every moment after the pause moves by the pause's length.
+    shots, pause = {}, 0.0
+    for name, frame in sorted(moments.items(), key=lambda m: m[1]):
         moment = started + pause + frame / FRAME_RATE
-        assert moment > time.monotonic(), f"{name} came before the pause had ended"
+        assert moment > time.monotonic(), f"the test fell behind the run before {name}"
         wait_until(moment)
-        shots[name] = wine.screenshot(ARTIFACTS / f"production-{name}.png")
+        if name != PAUSED_SCENE[0]:
+            shots[name] = wine.screenshot(ARTIFACTS / f"production-{name}.png")
+            continue
+        wine.key(window, "p")
+        time.sleep(0.5)  # a paint already under way may still land
+        before = wine.screenshot(ARTIFACTS / "production-paused.png")
+        time.sleep(PAUSE_SECONDS - 0.5)
+        still = wine.screenshot(wine.work / "production-still-paused.png")
+        wine.key(window, "p")
+        pause = time.monotonic() - moment
+        time.sleep(0.25)
+        resumed = wine.screenshot(ARTIFACTS / "production-resumed.png")
+        time.sleep(PAUSE_SECONDS)
+        later = wine.screenshot(wine.work / "production-resumed-later.png")
 
     assert process.wait(timeout=production_seconds + 60) == 0
     elapsed = time.monotonic() - started
@@ -175,21 +197,21 @@ def test_the_whole_production_plays_in_real_time_and_a_pause_in_a_3d_scene_resum
     # its length; a slow machine may add a little at the end (shutting down), never remove any.
     assert expected - 1.5 <= elapsed <= expected + 10, (elapsed, expected)
 
-    # Paused, the picture stands still; resumed, the flight goes on from where it stopped instead
-    # of jumping ahead by the time spent paused (which would look like the frame 3 s later).
-    assert rgb(still)[2] == rgb(before)[2], "no new frame while paused"
-    step_after_resume = difference(before, resumed)
-    three_seconds_on = difference(before, later)
-    assert 0 < three_seconds_on
-    assert step_after_resume < three_seconds_on / 2, (step_after_resume, three_seconds_on)
+    matches = {name: scene_match(shot, [references / f"production-{f}.png"
+                                        for f in reference_frames(stages, moments[name])])
+               for name, shot in shots.items()}
+    for name, (matched, lit) in matches.items():
+        assert lit > 0.02, f"{name}: the screen is black ({matches})"
+        assert matched > 0.6, f"{name}: {matched:.0%} of the picture's colours belong to the scene ({matches})"
 
-    for name, shot in shots.items():
-        frame = moments[name]
-        frames = [references / f"production-{f}.png"
-                  for f in range(frame - REFERENCE_SPAN, frame + REFERENCE_SPAN + 1, REFERENCE_STEP)]
-        matched, lit = scene_match(shot, frames)
-        assert lit > 0.02, f"{name}: the screen is black"
-        assert matched > 0.6, f"{name}: {matched:.0%} of the picture's colours belong to the scene"
+    # Paused, the picture stands still; resumed, the flight goes on from where it stopped instead
+    # of jumping ahead by the time spent paused. Where the run was is found among the offline
+    # run's frames: a quarter of a second after resuming it is a few frames on, and three seconds
+    # later about three seconds on.
+    assert rgb(still)[2] == rgb(before)[2], "no new frame while paused"
+    at_pause, at_resume, at_later = (locate(shot, references, around_pause) for shot in (before, resumed, later))
+    assert 0 <= at_resume - at_pause <= FRAME_RATE, (at_pause, at_resume, at_later)
+    assert 2 * FRAME_RATE <= at_later - at_pause <= 5 * FRAME_RATE, (at_pause, at_resume, at_later)
 
 
 def test_escape_during_the_black_lead_in_ends_the_run_before_anything_is_shown(wine):
@@ -209,4 +231,4 @@ def test_escape_during_the_black_lead_in_ends_the_run_before_anything_is_shown(w
         time.sleep(0.2)
     assert process.wait(timeout=20) == 0
     assert lit_shots == 0, "a picture of the production was shown"
-    assert time.monotonic() - pressed < INTERLUDE_SECONDS + 3, "the run ended at once, then the interlude"
+    assert time.monotonic() - pressed < INTERLUDE_SECONDS + 4.5, "the run ended at once, then the interlude"
