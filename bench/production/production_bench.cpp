@@ -8,6 +8,9 @@
 // frame. Times are the thread's CPU time, each frame's least over a few runs: every run draws the
 // same frames, and the least is the frame's cost without the interrupts of a busy machine.
 //
+// The timed runs restore the state at their start, as every run of the player after its first
+// does; the first run takes the snapshots instead, and that once-only cost is printed apart.
+//
 // Prints mean, 99th percentile and worst per kind of stage and overall, the worst against the
 // 1 ms goal, the frames that cost most, and a plain 2D frame (the closing picture copied in and
 // shown) timed the same way for scale.
@@ -177,6 +180,13 @@ int main(int argc, char** argv)
     }
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
 
+    // The player's first run takes the four state snapshots in its first frame, where every later
+    // run restores them. Taking them fills memory touched for the first time, a cost paid once
+    // per process, so it is one sample and not part of the per-frame least.
+    const double snapshotsStart = nowMs();
+    beginOfflineRun();
+    const double firstSnapshotsMs = nowMs() - snapshotsStart;
+
     std::vector<Frame> frames;
     for (int run = 0; run < runs; ++run) {
         const std::vector<Frame> again = oneRun();
@@ -215,8 +225,11 @@ int main(int argc, char** argv)
     printRow("stages' first frames (set-up)", figuresOf(frames, firstFrames), plainMean);
     std::printf("%-30s %6zu  %6.3f\n", "plain 2D frame (for scale)", plain.size(), plainMean);
 
-    std::printf("worst frame / %.0f ms goal: %.2f (%s)\n", kGoalMs, whole.worst / kGoalMs,
-                whole.worst < kGoalMs ? "within the goal" : "OVER the goal");
+    auto verdict = [](double ms) { return ms < kGoalMs ? "within the goal" : "OVER the goal"; };
+    std::printf("worst frame / %.0f ms goal: %.2f (%s)\n", kGoalMs, whole.worst / kGoalMs, verdict(whole.worst));
+    std::printf("the first run's first frame takes the state snapshots instead of restoring them: %.3f ms for the "
+                "snapshots alone (one sample) / %.0f ms goal: %.2f (%s)\n",
+                firstSnapshotsMs, kGoalMs, firstSnapshotsMs / kGoalMs, verdict(firstSnapshotsMs));
     std::vector<size_t> costliest = everyFrame;
     const size_t shown = std::min<size_t>(5, costliest.size());
     std::partial_sort(costliest.begin(), costliest.begin() + shown, costliest.end(),
