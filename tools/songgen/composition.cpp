@@ -32,6 +32,10 @@ static_assert(crashChannel + 1 == songChannelCount);
 
 constexpr int rowsPerBar = 16; // four beats of four rows
 constexpr int patternRows = 64;
+// The opening animation window ends on row 31 of order 0 and the first title fades in from
+// order 1 row 2, so the opening order is one intro half long: a full pattern would leave the
+// screen black for half an order between them.
+constexpr int openingRows = 32;
 
 struct Chord {
     std::array<const char*, 3> pad; // voicing, low to high, around middle C
@@ -206,12 +210,12 @@ void melody(ScoreGrid& grid, const char* text, int volume) {
             grid.keyOff(leadChannel, row);
             // An echo release that falls past the pattern still happens, on its last row, unless
             // an echoed note sits there; otherwise the echo would hang on into the next section.
-            const int echoOffRow = std::min(echoRow, patternRows - 1);
+            const int echoOffRow = std::min(echoRow, grid.rowCount() - 1);
             if (grid.cell(echoChannel, echoOffRow).note == 0) grid.keyOff(echoChannel, echoOffRow);
             continue;
         }
         grid.play(leadChannel, row, note(name.c_str()), songLead, volume);
-        if (echoRow < patternRows) {
+        if (echoRow < grid.rowCount()) {
             grid.playPanned(echoChannel, echoRow, note(name.c_str()), songLead, volume * 2 / 5, echoPan);
         }
     }
@@ -277,6 +281,9 @@ void introOrder(ScoreGrid& grid, const Chord& first, const Chord& second, int la
     introHalf(grid, 0, first, layer);
     introHalf(grid, 32, second, layer);
 }
+
+// Order 0: the tonic's intro half alone, under the opening animation window.
+void openingOrder(ScoreGrid& grid) { introHalf(grid, 0, chordAm, 0); }
 
 // Order 4: one more intro half, then accents on 40, 46, 52, the first hit run and a roll.
 void buildOrder4(ScoreGrid& grid) {
@@ -466,12 +473,17 @@ SongScore composeSongScore() {
     };
     auto fresh = [] { return ScoreGrid(songChannelCount, patternRows); };
 
-    const std::array<std::array<const Chord*, 2>, 4> introChords = {{
-        {&chordAm, &chordF}, {&chordC, &chordG}, {&chordAm, &chordF}, {&chordDm, &chordE},
+    {
+        ScoreGrid grid(songChannelCount, openingRows);
+        openingOrder(grid);
+        add(grid);
+    }
+    const std::array<std::array<const Chord*, 2>, 3> introChords = {{
+        {&chordC, &chordG}, {&chordAm, &chordF}, {&chordDm, &chordE},
     }};
-    for (int order = 0; order < 4; ++order) {
+    for (int layer = 1; layer <= 3; ++layer) {
         ScoreGrid grid = fresh();
-        introOrder(grid, *introChords[order][0], *introChords[order][1], order);
+        introOrder(grid, *introChords[layer - 1][0], *introChords[layer - 1][1], layer);
         add(grid);
     }
     {
