@@ -125,13 +125,15 @@ const char* loadS3mModule(const ModuleBytes& file, ModuleData* module) {
     for (int i = 0; i < instrumentCount; ++i) {
         ModuleInstrument& instrument = module->instruments[i];
         instrument.firstSample = uint16_t(i);
-        instrument.sampleCount = 1;
         ModuleSample& sample = module->samples[i];
         sample.panning = 128;
         size_t header = size_t(file.u16le(instrumentPointers + 2 * i)) * 16;
+        // An empty slot or an AdLib instrument has no sample (sampleCount 0): its number alone
+        // leaves a playing note as it is, and a note played with it is silent.
         if (header == 0) continue;
         if (!file.has(header, instrumentHeaderSize)) return moduleErrorInvalid;
-        if (file.u8(header) != 1) continue;  // empty slot or AdLib instrument: silent
+        if (file.u8(header) != 1) continue;
+        instrument.sampleCount = 1;
         size_t dataOffset = (size_t(file.u8(header + 13)) << 16 | file.u16le(header + 14)) * 16;
         uint32_t length = file.u32le(header + 16);
         uint32_t loopStart = file.u32le(header + 20);

@@ -181,6 +181,23 @@ TEST(Fidelity, InstrumentPastTheCountLeavesTheNotePlaying) {
     }
 }
 
+// An S3M instrument number naming an empty slot (no sample), on a row without a note, leaves
+// the note that is playing as it was: both references play it on at its level.
+TEST(Fidelity, S3mEmptyInstrumentSlotLeavesTheNotePlaying) {
+    ModuleDescription song = oneChannelSong();
+    song.instruments.push_back(BuilderInstrument{});  // instrument 3: an empty slot
+    song.patterns[0].at(0, 0) = {49, 1, 0, 0, 0};
+    song.patterns[0].at(4, 0) = {0, 3, 0, 0, 0};
+    std::vector<uint8_t> bytes = buildS3m(song);
+    Stereo ours = renderOurs(bytes, 8 * rowFrames), xmp = renderLibxmp(bytes, 8 * rowFrames);
+    Stereo openmpt = renderOpenmpt(bytes, 8 * rowFrames);
+    for (const Stereo* sound : {&ours, &xmp, &openmpt}) {
+        const char* name = sound == &ours ? "ours" : sound == &xmp ? "libxmp" : "libopenmpt";
+        EXPECT_GT(level(*sound, 2), 1000) << name;
+        EXPECT_NEAR(level(*sound, 6), level(*sound, 2), 0.05 * level(*sound, 2)) << name;
+    }
+}
+
 // Impulse Tracker and later trackers save S3M patterns with a packed size shorter than their rows;
 // the references read the 64 rows regardless, as they do when the size points past the file.
 TEST(Fidelity, S3mPatternPackedSizeIsNotTrusted) {

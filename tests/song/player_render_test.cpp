@@ -86,6 +86,31 @@ TEST(SongPlayback, EveryNoteOnASilentChannelFadesInFromSilence) {
     EXPECT_GT(notesChecked, 1000);
 }
 
+// Root mean square of both sides of the unclipped mix over the whole song.
+double mixLevel(const PlayerRender& render) {
+    double sum = 0;
+    for (int32_t value : render.mix) sum += double(value) * value;
+    return std::sqrt(sum / double(render.mix.size()));
+}
+
+// The loudness the song had before the mixer took the references' headroom (a channel at full
+// volume gave full scale then, half of it now): 8,796, the level of that mix measured as
+// mixLevel() does, with the song of that time (order 0 of 64 rows; it clipped 5,696 samples).
+// Saturated samples and a lighter groove bring back 3.7 of the 6 dB without clipping; the rest
+// would cost the intro's accents their contrast or clip the flights, so the song stays within
+// 2.5 dB of that level.
+TEST(SongPlayback, IsNearlyAsLoudAsBeforeTheMixHadHeadroomWithoutClipping) {
+    constexpr double levelBeforeHeadroom = 8796.0;
+    constexpr double allowedShortfallDb = 2.5;
+    const PlayerRender ours = renderWithPlayer(composeSoundtrack(), -1);
+    int32_t peak = 0;
+    for (int32_t value : ours.mix) peak = std::max(peak, std::abs(value));
+    EXPECT_LE(peak, 32767);
+    const double level = mixLevel(ours);
+    EXPECT_GT(20 * std::log10(level / levelBeforeHeadroom), -allowedShortfallDb) << "level " << level;
+    EXPECT_LT(20 * std::log10(level / levelBeforeHeadroom), 1.0) << "level " << level;
+}
+
 TEST(SongPlayback, NeverClipsAndIsAsLoudAsLibxmpPlaysIt) {
     const std::vector<uint8_t> module = composeSoundtrack();
     const PlayerRender ours = renderWithPlayer(module, -1);

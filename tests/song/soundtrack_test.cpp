@@ -3,6 +3,7 @@
 // ending). The render is made on first use, so the byte tests do not pay for it.
 #include "tools/songgen/soundtrack.h"
 
+#include "tools/songgen/composition.h"
 #include "tools/songgen/song_render.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +44,8 @@ protected:
         for (int64_t i = from * 2; i < (from + frames) * 2; ++i) sum += double(pcm[i]) * pcm[i];
         return std::sqrt(sum / double(frames * 2));
     }
-    static int64_t orderFrames() { return rowFrame(1, 0) - rowFrame(0, 0); }
+    // Frames of a whole order: from its first row to the next order's.
+    static int64_t orderFrames(int order) { return rowFrame(order + 1, 0) - rowFrame(order, 0); }
     // How sharply a row starts: the level of its first 30 ms over the level of the 30 ms before.
     static double onset(int order, int row) {
         const int64_t start = rowFrame(order, row);
@@ -69,18 +71,37 @@ TEST_F(Soundtrack, IsExactlyTheAssetStoreItemSize) {
 
 TEST_F(Soundtrack, SameCodeGivesTheSameBytes) { EXPECT_EQ(composeSoundtrack(), *module_); }
 
-TEST_F(Soundtrack, LibxmpLoadsItAsXm104WithAtLeast24OrdersOf64Rows) {
+TEST_F(Soundtrack, LibxmpLoadsItAsXm104WithThePatternsOfTheComposition) {
     ASSERT_TRUE(rendered());
     const std::string& format = render_->formatName;
     ASSERT_GE(format.size(), 7u);
     EXPECT_EQ(format.substr(format.size() - 7), "XM 1.04") << format;
-    EXPECT_GE(render_->orderCount, 24);
-    for (int pattern : render_->orderPatterns) EXPECT_EQ(render_->patternRowCounts[pattern], 64);
+    const SongScore score = composeSongScore();
+    ASSERT_EQ(render_->orderCount, int(score.orders.size()));
+    EXPECT_EQ(render_->orderCount, int(songOrderCount));
+    ASSERT_EQ(render_->orderPatterns.size(), score.orders.size());
+    std::vector<int> expectedOrders, expectedRows; // of every row the whole song plays, in turn
+    for (size_t order = 0; order < score.orders.size(); ++order) {
+        const int pattern = render_->orderPatterns[order];
+        EXPECT_EQ(pattern, score.orders[order]);
+        const int rows = score.patterns[score.orders[order]].rowCount;
+        EXPECT_EQ(render_->patternRowCounts[pattern], rows) << "order " << order;
+        for (int row = 0; row < rows; ++row) {
+            expectedOrders.push_back(int(order));
+            expectedRows.push_back(row);
+        }
+    }
+    // The opening order is half a pattern long, so the first title follows the opening
+    // animation (which ends on its row 31) at once; the others are whole.
+    EXPECT_EQ(score.patterns[score.orders[0]].rowCount, 32);
+    for (size_t order = 1; order < score.orders.size(); ++order) {
+        EXPECT_EQ(score.patterns[score.orders[order]].rowCount, 64) << "order " << order;
+    }
     // Every order is played, in sequence, every row of it once.
-    ASSERT_EQ(render_->rows.size(), size_t(render_->orderCount) * 64);
+    ASSERT_EQ(render_->rows.size(), expectedRows.size());
     for (size_t i = 0; i < render_->rows.size(); ++i) {
-        EXPECT_EQ(render_->rows[i].order, int(i / 64));
-        EXPECT_EQ(render_->rows[i].row, int(i % 64));
+        EXPECT_EQ(render_->rows[i].order, expectedOrders[i]) << "row played " << i;
+        EXPECT_EQ(render_->rows[i].row, expectedRows[i]) << "row played " << i;
     }
 }
 
@@ -128,10 +149,12 @@ TEST_F(Soundtrack, IntroAccentRowsStandOutFromTheirNeighbours) {
     ASSERT_TRUE(rendered());
     auto level = [&](int order, int row) { return rms(rowFrame(order, row), levelWindow); };
     for (int order = 0; order < 4; ++order) {
+        const int rows = render_->patternRowCounts[render_->orderPatterns[order]];
         for (int row : {8, 14, 20, 26, 31, 40, 46, 52, 58, 63}) {
+            if (row >= rows) continue;
             double neighbourLevel = 0, neighbourOnset = 0;
             for (int neighbour : {row - 1, row + 1}) {
-                if (neighbour > 63) continue;
+                if (neighbour >= rows) continue;
                 neighbourLevel = std::max(neighbourLevel, level(order, neighbour));
                 neighbourOnset = std::max(neighbourOnset, onset(order, neighbour));
             }
@@ -163,7 +186,7 @@ TEST_F(Soundtrack, StrobeAndFlashRowsHit) {
 // Sections differ in weight: the intro is quieter than the flights, the calm sections lie between.
 TEST_F(Soundtrack, SectionsHaveTheirOwnLevels) {
     ASSERT_TRUE(rendered());
-    auto orderLevel = [&](int order) { return rms(rowFrame(order, 0), orderFrames()); };
+    auto orderLevel = [&](int order) { return rms(rowFrame(order, 0), orderFrames(order)); };
     const double intro = orderLevel(0), firstFlight = orderLevel(8), cloud = orderLevel(12);
     const double secondFlight = orderLevel(15), spin = orderLevel(17), lastFlight = orderLevel(20);
     EXPECT_GT(firstFlight, 1.6 * intro);

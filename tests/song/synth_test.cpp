@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -39,6 +40,36 @@ TEST(Synth, LoopPhaseJoinsAtTheLoopEnd) {
 TEST(Synth, NormaliseHitsThePeakAndKeepsSigns) {
     const std::vector<int16_t> out = synthNormalise({0, 100, -400, 200}, 30000);
     EXPECT_EQ(out, (std::vector<int16_t>{0, 7500, -30000, 15000}));
+}
+
+// The soft clipper against its formula in floating point, within two steps (the integer version
+// truncates twice): 1.5 x - 0.5 x^3 of the input scaled to drive / 256 of full scale and
+// limited there; odd, monotonic, and reaching full scale.
+TEST(Synth, SaturationFollowsTheCubicAndStaysWithinFullScale) {
+    for (int32_t drive : {256, 512, 1024}) {
+        std::vector<int32_t> frames;
+        for (int32_t value = -20000; value <= 20000; value += 250) frames.push_back(value);
+        const std::vector<int32_t> input = frames;
+        synthSaturate(frames, drive);
+        for (size_t i = 0; i < frames.size(); ++i) {
+            const double x = std::clamp(input[i] / 20000.0 * drive / 256.0, -1.0, 1.0);
+            EXPECT_NEAR(frames[i], 32768 * (1.5 * x - 0.5 * x * x * x), 2.0) << "drive " << drive << " input " << input[i];
+            EXPECT_EQ(frames[i], -frames[frames.size() - 1 - i]) << "drive " << drive;
+            if (i > 0) EXPECT_GE(frames[i], frames[i - 1]) << "drive " << drive;
+        }
+        EXPECT_EQ(frames.back(), 32768) << "the largest input reaches full scale";
+    }
+    // A loud stretch gains more level than the peak: the point of saturating.
+    std::vector<int32_t> sine(256);
+    for (size_t i = 0; i < sine.size(); ++i) sine[i] = synthSine(uint32_t(i) << 24);
+    std::vector<int32_t> bent = sine;
+    synthSaturate(bent, 1024);
+    auto rms = [](const std::vector<int32_t>& v) {
+        double sum = 0;
+        for (int32_t x : v) sum += double(x) * x;
+        return std::sqrt(sum / double(v.size()));
+    };
+    EXPECT_GT(rms(bent), 1.25 * rms(sine));
 }
 
 TEST(ScoreNotes, NamesMapToXmNotes) {

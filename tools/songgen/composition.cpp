@@ -32,6 +32,10 @@ static_assert(crashChannel + 1 == songChannelCount);
 
 constexpr int rowsPerBar = 16; // four beats of four rows
 constexpr int patternRows = 64;
+// The opening animation window ends on row 31 of order 0 and the first title fades in from
+// order 1 row 2, so the opening order is one intro half long: a full pattern would leave the
+// screen black for half an order between them.
+constexpr int openingRows = 32;
 
 struct Chord {
     std::array<const char*, 3> pad; // voicing, low to high, around middle C
@@ -60,6 +64,12 @@ uint8_t note(const char* name) { return scoreNote(name); }
 uint8_t transpose(uint8_t base, int semitones) { return static_cast<uint8_t>(base + semitones); }
 
 // ---- building blocks ----
+
+// The kick and snare of the grooves and rolls play at about half the volume their parts are
+// written at; accents and hits keep theirs. The drum samples are saturated (instruments.cpp), so
+// the grooves keep their weight while their peaks, on every beat of the full sections, no
+// longer set the song's level.
+int groove(int volume) { return volume * 9 / 16; }
 
 void padChord(ScoreGrid& grid, int row, const Chord& chord, int volume) {
     for (int voice = 0; voice < 3; ++voice) {
@@ -94,8 +104,8 @@ void bassPumpProgression(ScoreGrid& grid, const Progression& chords, int toRow, 
 // hat before every bar line.
 void drumsFull(ScoreGrid& grid, int fromRow, int toRow, bool busy) {
     for (int row = fromRow; row < toRow; ++row) {
-        if (row % 4 == 0) grid.play(kickChannel, row, note("C4"), songKick, 64);
-        if (row % 8 == 4) grid.play(snareChannel, row, note("C4"), songSnare, 50);
+        if (row % 4 == 0) grid.play(kickChannel, row, note("C4"), songKick, groove(64));
+        if (row % 8 == 4) grid.play(snareChannel, row, note("C4"), songSnare, groove(50));
         if (busy && row % rowsPerBar == 14) {
             grid.play(hatChannel, row, note("C4"), songOpenHat, 34);
         } else if (row % 4 == 2) {
@@ -110,8 +120,8 @@ void drumsFull(ScoreGrid& grid, int fromRow, int toRow, bool busy) {
 void drumsHalfTime(ScoreGrid& grid, int fromRow, int toRow, int hatStep) {
     for (int row = fromRow; row < toRow; ++row) {
         const int inBar = row % rowsPerBar;
-        if (inBar == 0 || inBar == 10) grid.play(kickChannel, row, note("C4"), songKick, 58);
-        if (inBar == 8) grid.play(snareChannel, row, note("C4"), songSnare, 40);
+        if (inBar == 0 || inBar == 10) grid.play(kickChannel, row, note("C4"), songKick, groove(58));
+        if (inBar == 8) grid.play(snareChannel, row, note("C4"), songSnare, groove(40));
         if (row % hatStep == 0 && inBar != 0) {
             grid.play(hatChannel, row, note("C4"), songClosedHat, row % 4 == 2 ? 30 : 16);
         }
@@ -122,15 +132,21 @@ void drumsHalfTime(ScoreGrid& grid, int fromRow, int toRow, int hatStep) {
 void snareRoll(ScoreGrid& grid, int fromRow, int toRow, int step, int fromVolume, int toVolume) {
     const int span = std::max(1, toRow - 1 - fromRow);
     for (int row = fromRow; row < toRow; row += step) {
-        grid.play(snareChannel, row, note("C4"), songSnare, fromVolume + (toVolume - fromVolume) * (row - fromRow) / span);
+        grid.play(snareChannel, row, note("C4"), songSnare, groove(fromVolume + (toVolume - fromVolume) * (row - fromRow) / span));
     }
 }
 
 // A hit that the picture follows: kick, stab (and bass) on the chord's root.
 void accent(ScoreGrid& grid, int row, const Chord& chord, bool withBass) {
-    grid.play(kickChannel, row, note("C4"), songKick, 64);
+    grid.play(kickChannel, row, note("C4"), songKick, 52);
     grid.play(stabChannel, row, note(chord.stab), songStab, 58);
     if (withBass) grid.play(bassChannel, row, note(chord.bass), songBass, 44);
+}
+
+// An accent whose bass stops with its row, so that the next row is clearly after the hit.
+void shortAccent(ScoreGrid& grid, int row, const Chord& chord, bool withBass) {
+    accent(grid, row, chord, withBass);
+    if (withBass) grid.effect(bassChannel, row, xmEffectExtended, xmNoteCutAtTick | 5);
 }
 
 void crash(ScoreGrid& grid, int row, int volume) { grid.play(crashChannel, row, note("C4"), songCrash, volume); }
@@ -138,12 +154,12 @@ void crash(ScoreGrid& grid, int row, int volume) { grid.play(crashChannel, row, 
 // A hit cut off after half a row (note cut at tick 3 of 6), so that the next one starts from
 // near silence: a stutter the eye can follow flash by flash.
 void gatedHit(ScoreGrid& grid, int row, const Chord& chord, bool withKick) {
-    grid.play(snareChannel, row, note("C4"), songSnare, 64);
+    grid.play(snareChannel, row, note("C4"), songSnare, 48);
     grid.effect(snareChannel, row, xmEffectExtended, xmNoteCutAtTick | 3);
     grid.play(stabChannel, row, note(chord.stab), songStab, 64);
     grid.effect(stabChannel, row, xmEffectExtended, xmNoteCutAtTick | 3);
     if (withKick) {
-        grid.play(kickChannel, row, note("C4"), songKick, 64);
+        grid.play(kickChannel, row, note("C4"), songKick, 48);
         grid.effect(kickChannel, row, xmEffectExtended, xmNoteCutAtTick | 3);
     }
 }
@@ -206,12 +222,12 @@ void melody(ScoreGrid& grid, const char* text, int volume) {
             grid.keyOff(leadChannel, row);
             // An echo release that falls past the pattern still happens, on its last row, unless
             // an echoed note sits there; otherwise the echo would hang on into the next section.
-            const int echoOffRow = std::min(echoRow, patternRows - 1);
+            const int echoOffRow = std::min(echoRow, grid.rowCount() - 1);
             if (grid.cell(echoChannel, echoOffRow).note == 0) grid.keyOff(echoChannel, echoOffRow);
             continue;
         }
         grid.play(leadChannel, row, note(name.c_str()), songLead, volume);
-        if (echoRow < patternRows) {
+        if (echoRow < grid.rowCount()) {
             grid.playPanned(echoChannel, echoRow, note(name.c_str()), songLead, volume * 2 / 5, echoPan);
         }
     }
@@ -263,14 +279,14 @@ const char* const spinLine2 = "0:F5 8:E5 16:E5 24:G5 32:F5 40:D5 48:E5 56:G#5 62
 // Intro half: pad chord, accents at rows 8, 14, 20, 26, 31 of the half; `layer` adds soft hats
 // (1), plucks (2) and bass on the accents (3) as the intro grows.
 void introHalf(ScoreGrid& grid, int base, const Chord& chord, int layer) {
-    padChord(grid, base, chord, 40);
-    for (int offset : {8, 14, 20, 26, 31}) accent(grid, base + offset, chord, layer >= 3);
+    padChord(grid, base, chord, 16);
+    for (int offset : {8, 14, 20, 26, 31}) shortAccent(grid, base + offset, chord, layer >= 3);
     crash(grid, base + 8, 44);
     grid.play(hatChannel, base + 31, note("C4"), songOpenHat, 36);
     if (layer >= 1) {
         for (int row = base + 2; row < base + 31; row += 4) grid.play(hatChannel, row, note("C4"), songClosedHat, 18);
     }
-    if (layer >= 2) pluckChords(grid, base, base + 32, chord, 4, 22);
+    if (layer >= 2) pluckChords(grid, base, base + 32, chord, 4, 16);
 }
 
 void introOrder(ScoreGrid& grid, const Chord& first, const Chord& second, int layer) {
@@ -278,13 +294,16 @@ void introOrder(ScoreGrid& grid, const Chord& first, const Chord& second, int la
     introHalf(grid, 32, second, layer);
 }
 
+// Order 0: the tonic's intro half alone, under the opening animation window.
+void openingOrder(ScoreGrid& grid) { introHalf(grid, 0, chordAm, 0); }
+
 // Order 4: one more intro half, then accents on 40, 46, 52, the first hit run and a roll.
 void buildOrder4(ScoreGrid& grid) {
     introHalf(grid, 0, chordAm, 3);
-    padChord(grid, 32, chordF, 42);
-    for (int row : {40, 46, 52}) accent(grid, row, chordF, true);
+    padChord(grid, 32, chordF, 24);
+    for (int row : {40, 46, 52}) shortAccent(grid, row, chordF, true);
     crash(grid, 40, 44);
-    pluckBroken(grid, 32, 54, chordF, 14, 30);
+    pluckBroken(grid, 32, 54, chordF, 10, 22);
     hitRun(grid, 54, 57, chordF);
     snareRoll(grid, 58, 64, 1, 26, 50);
 }
@@ -297,7 +316,7 @@ void buildOrder(ScoreGrid& grid, const Chord& last, bool second) {
     padProgression(grid, chords, 32 + growth);
     crash(grid, 0, 40);
     for (int row = 0; row < 59; ++row) {
-        if (row % 4 == 0) grid.play(kickChannel, row, note("C4"), songKick, 48 + growth);
+        if (row % 4 == 0) grid.play(kickChannel, row, note("C4"), songKick, groove(48 + growth));
         if (row % 4 == 2) grid.play(hatChannel, row, note("C4"), songClosedHat, 26 + growth);
     }
     bassPumpProgression(grid, chords, 59, 36 + growth);
@@ -370,11 +389,11 @@ void cloudOrder(ScoreGrid& grid, const char* line, bool busyHats) {
 
 // Order 14: the cloud's last bar builds to the flash at row 55 and the credit-card hits.
 void cloudEndOrder(ScoreGrid& grid) {
-    padProgression(grid, cloudChords, 30);
+    padProgression(grid, cloudChords, 24);
     for (int bar = 0; bar < 3; ++bar) {
-        pluckBroken(grid, bar * rowsPerBar, (bar + 1) * rowsPerBar, *cloudChords[bar], 30, 30);
+        pluckBroken(grid, bar * rowsPerBar, (bar + 1) * rowsPerBar, *cloudChords[bar], 20, 20);
     }
-    pluckBroken(grid, 48, 55, chordAm, 30, 36);
+    pluckBroken(grid, 48, 55, chordAm, 24, 30);
     drumsHalfTime(grid, 0, 48, 1);
     cloudBass(grid, 48);
     melody(grid, cloudLine2, 40);
@@ -406,14 +425,14 @@ void secondFlightOrder(ScoreGrid& grid, const char* line, bool last) {
 // Spinning object: half-time, the pad and chip arpeggios carry it; the second order rolls
 // into the last flight.
 void spinOrder(ScoreGrid& grid, const Progression& chords, const char* line, bool rollOut) {
-    padProgression(grid, chords, 38);
+    padProgression(grid, chords, 28);
     pluckChordsProgression(grid, chords, 2, 24);
     melody(grid, line, 38);
     for (int bar = 0; bar < 4; ++bar) {
         const int from = bar * rowsPerBar;
         if (rollOut && bar == 3) break;
-        grid.play(kickChannel, from, note("C4"), songKick, 56);
-        grid.play(snareChannel, from + 8, note("C4"), songSnare, 30);
+        grid.play(kickChannel, from, note("C4"), songKick, groove(56));
+        grid.play(snareChannel, from + 8, note("C4"), songSnare, groove(30));
         grid.play(bassChannel, from, note(chords[bar]->bass), songBass, 46);
         grid.keyOff(bassChannel, from + 12);
         for (int row = from + 2; row < from + rowsPerBar; row += 4) {
@@ -466,12 +485,17 @@ SongScore composeSongScore() {
     };
     auto fresh = [] { return ScoreGrid(songChannelCount, patternRows); };
 
-    const std::array<std::array<const Chord*, 2>, 4> introChords = {{
-        {&chordAm, &chordF}, {&chordC, &chordG}, {&chordAm, &chordF}, {&chordDm, &chordE},
+    {
+        ScoreGrid grid(songChannelCount, openingRows);
+        openingOrder(grid);
+        add(grid);
+    }
+    const std::array<std::array<const Chord*, 2>, 3> introChords = {{
+        {&chordC, &chordG}, {&chordAm, &chordF}, {&chordDm, &chordE},
     }};
-    for (int order = 0; order < 4; ++order) {
+    for (int layer = 1; layer <= 3; ++layer) {
         ScoreGrid grid = fresh();
-        introOrder(grid, *introChords[order][0], *introChords[order][1], order);
+        introOrder(grid, *introChords[layer - 1][0], *introChords[layer - 1][1], layer);
         add(grid);
     }
     {

@@ -1,8 +1,10 @@
-// composition.h -- the notes of the soundtrack: 24 orders of 64-row patterns in A minor.
+// composition.h -- the notes of the soundtrack: 24 orders in A minor, order 0 a 32-row pattern,
+// every other order a 64-row one.
 //
 // Sections, by order (row 0 of an order is where the production's scenes change):
 //   0-3   intro: pads and plucks; kick, stab and crash accents on rows 8, 14, 20, 26, 31 and
-//         40, 46, 52, 58, 63, the rows the title and animation windows pulse on;
+//         40, 46, 52, 58, 63, the rows the title and animation windows pulse on; order 0 is
+//         the first half alone (the opening animation), so the first title follows at once;
 //   4-6   build-up: order 4 keeps the first-half accents and 40, 46, 52, then each order ends
 //         in a row-by-row hit run (order 4 rows 54-57, orders 5 and 6 rows 59-62);
 //   7-10  first flight, main theme (Am F C G), breaking down from order 10 row 32;
@@ -12,7 +14,7 @@
 //   17-18 spinning object, a half-time breakdown;
 //   19-22 last flight, the theme again, cadencing on E;
 //   23    ending: A minor, ringing out over about seven seconds.
-// Speed 6 at 110 BPM: a row lasts 136 ms, an order 8.73 s, the song 3:29.5.
+// Speed 6 at 110 BPM: a row lasts 136 ms, a full order 8.73 s, the song 3:25.1.
 #pragma once
 
 #include "tools/songgen/xm_module.h"

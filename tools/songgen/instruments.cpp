@@ -8,6 +8,7 @@
 
 #include "tools/songgen/synth.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -26,6 +27,36 @@ constexpr int8_t relativeNoteForCycle(uint32_t cycleFrames) {
 }
 
 constexpr int32_t samplePeak = 30000; // a little headroom under full scale for interpolation
+
+// The saturation baked into a sample (synthSaturate's drive, Q8): the held tones carry more level
+// per peak, so the song is louder without clipping; the kick and snare are bent a little, so
+// that the grooves keep their weight at the lower volumes the composition gives them.
+constexpr int32_t drumDrive = 512;
+constexpr int32_t bassDrive = 512;
+constexpr int32_t pluckDrive = 512;
+constexpr int32_t padDrive = 1024;
+constexpr int32_t leadDrive = 1024;
+
+std::vector<int16_t> saturated(std::vector<int32_t> frames, int32_t driveQ8) {
+    synthSaturate(frames, driveQ8);
+    return synthNormalise(frames, samplePeak);
+}
+
+// The same for a tone made of whole periods of periodFrames frames, each centred on zero again
+// afterwards: bending a wave that is not symmetric shifts its centre, and a held note would add
+// that offset to the mix. The centres move slowly from period to period, so nothing clicks.
+std::vector<int16_t> saturatedTone(std::vector<int32_t> frames, int32_t driveQ8, uint32_t periodFrames) {
+    synthSaturate(frames, driveQ8);
+    for (size_t start = 0; start < frames.size(); start += periodFrames) {
+        const size_t end = std::min(frames.size(), start + periodFrames);
+        int64_t sum = 0;
+        for (size_t i = start; i < end; ++i) sum += frames[i];
+        const int64_t count = static_cast<int64_t>(end - start);
+        const int32_t centre = static_cast<int32_t>((sum >= 0 ? sum + count / 2 : sum - count / 2) / count);
+        for (size_t i = start; i < end; ++i) frames[i] -= centre;
+    }
+    return synthNormalise(frames, samplePeak);
+}
 
 // exp(-1 / tauFrames) in Q16, by its first-order approximation (tau is always >> 1 here).
 uint32_t decayQ16(uint32_t tauFrames) { return 65536 - 65536 / tauFrames; }
@@ -125,7 +156,7 @@ XmInstrument makeKickDrum() {
         out[i] = static_cast<int32_t>(tone + knock / 2);
         phase += phaseStep(milliHertz, drumLowRate);
     }
-    return oneShot("kick", synthNormalise(out, samplePeak), drumLowRelativeNote, false);
+    return oneShot("kick", saturated(out, drumDrive), drumLowRelativeNote, false);
 }
 
 XmInstrument makeSnareDrum() {
@@ -149,7 +180,7 @@ XmInstrument makeSnareDrum() {
         lowPhase += lowStep;
         highPhase += highStep;
     }
-    return oneShot("snare", synthNormalise(out, samplePeak), drumHighRelativeNote, false);
+    return oneShot("snare", saturated(out, drumDrive), drumHighRelativeNote, false);
 }
 
 XmInstrument makeClosedHiHat() {
@@ -192,7 +223,7 @@ XmInstrument makeBass() {
             out[frame] = synthHarmonicSum(synthLoopPhase(i, 1, cycleFrames), spectrum);
         }
     }
-    XmInstrument bass = looped("bass", synthNormalise(out, samplePeak), sweepCycles * cycleFrames, cycleFrames);
+    XmInstrument bass = looped("bass", saturatedTone(out, bassDrive, cycleFrames), sweepCycles * cycleFrames, cycleFrames);
     bass.volumeEnvelope = {{{0, 64}, {6, 54}, {30, 44}}, 2};
     bass.fadeout = 3000;
     return bass;
@@ -227,8 +258,8 @@ XmInstrument makePad() {
             loop[i] = static_cast<int32_t>(sum >> 8);
         }
     }
-    XmInstrument pad = looped("pad", synthNormalise(loop, samplePeak), 0, cycleFrames);
-    pad.volumeEnvelope = {{{0, 0}, {12, 64}, {40, 52}}, 2};
+    XmInstrument pad = looped("pad", saturatedTone(loop, padDrive, loopFrames), 0, cycleFrames);
+    pad.volumeEnvelope = {{{0, 0}, {12, 64}, {40, 64}}, 2};
     pad.fadeout = 500;
     return pad;
 }
@@ -267,8 +298,8 @@ XmInstrument makeLead() {
         const uint32_t halfWidth = 0x40000000u + static_cast<uint32_t>(int64_t{widthWave} * 0x20000000 >> 15);
         out[i] = synthHarmonicSum(phase - halfWidth, spectrum) - synthHarmonicSum(phase + halfWidth, spectrum);
     }
-    XmInstrument lead = looped("lead", synthNormalise(out, samplePeak), loopStart, cycleFrames);
-    lead.volumeEnvelope = {{{0, 40}, {2, 64}, {14, 50}}, 2};
+    XmInstrument lead = looped("lead", saturatedTone(out, leadDrive, cycleFrames), loopStart, cycleFrames);
+    lead.volumeEnvelope = {{{0, 40}, {2, 64}, {14, 62}}, 2};
     lead.fadeout = 1200;
     lead.sample.panning = 120;
     lead.vibratoType = 0;
@@ -291,8 +322,8 @@ XmInstrument makePluck() {
             out[cycle * cycleFrames + i] = synthHarmonicSum(synthLoopPhase(i, 1, cycleFrames), spectrum);
         }
     }
-    XmInstrument pluck = looped("pluck", synthNormalise(out, samplePeak), sweepCycles * cycleFrames, cycleFrames);
-    pluck.sample.panning = 80;
+    XmInstrument pluck = looped("pluck", saturatedTone(out, pluckDrive, cycleFrames), sweepCycles * cycleFrames, cycleFrames);
+    pluck.sample.panning = 100;
     pluck.volumeEnvelope = {{{0, 64}, {5, 34}, {18, 12}, {44, 0}}, -1};
     return pluck;
 }

@@ -120,6 +120,16 @@ std::vector<int16_t> synthNormalise(const std::vector<int32_t>& frames, int32_t 
     return result;
 }
 
+void synthSaturate(std::vector<int32_t>& frames, int32_t driveQ8) {
+    int64_t largest = 1;
+    for (int32_t frame : frames) largest = std::max<int64_t>(largest, std::llabs(frame));
+    constexpr int64_t one = int64_t{1} << 15;
+    for (int32_t& frame : frames) {
+        const int64_t x = std::clamp<int64_t>(int64_t{frame} * driveQ8 * one / (largest * 256), -one, one);
+        frame = static_cast<int32_t>((3 * x * one * one - x * x * x) / (2 * one * one));
+    }
+}
+
 void synthApplyDecay(std::vector<int32_t>& frames, uint32_t fromFrame, uint32_t decayQ16) {
     int64_t gainQ30 = oneQ30;
     for (size_t i = fromFrame; i < frames.size(); ++i) {

@@ -46,6 +46,13 @@ std::vector<int32_t> synthSquareSpectrum(int harmonicLimit, int32_t brightnessQ8
 // Scales `frames` so that its largest magnitude becomes `peak`, and returns it as 16-bit.
 std::vector<int16_t> synthNormalise(const std::vector<int32_t>& frames, int32_t peak);
 
+// Soft clipping in place, for a sample that should sound louder at the same peak: the frames
+// are scaled so that their largest magnitude becomes driveQ8 / 256 of full scale, limited to
+// full scale, and bent by the cubic 1.5 x - 0.5 x^3, whose slope falls to zero at full scale,
+// so that peaks are rounded off rather than cut. The result lies within full scale (Q15);
+// a drive of 256 only rounds the loudest peaks a little. Memoryless: a loop stays seamless.
+void synthSaturate(std::vector<int32_t>& frames, int32_t driveQ8);
+
 // Multiplies frames in place by a Q16 factor that starts at 65,536 and is multiplied by
 // decayQ16 after every frame from `fromFrame` on (an exponential fade).
 void synthApplyDecay(std::vector<int32_t>& frames, uint32_t fromFrame, uint32_t decayQ16);
