@@ -129,7 +129,7 @@ def test_a_recording_of_the_production_holds_every_demo_frame_the_tail_and_the_s
     # The plain stretch: the chain's own cost is not what this recording is about, and it would
     # make it minutes longer.
     (folder / "Fenn.ini").write_bytes(PLAIN_INI)
-    _, code = record(wine, folder, 70, 32, 20, timeout=1500)
+    _, code = record(wine, folder, 70, 32, 20, timeout=600)
     assert code == 0
     path = folder / "Fenn-record-70.avi"
     assert path.exists() and not (folder / "Fenn-record-70.avi.partial").exists()
@@ -149,7 +149,7 @@ def test_a_plain_recording_shows_the_very_frames_of_the_offline_run(wine, offlin
     length, stages, references = offline_run
     folder = wine.folder_with_fenn()
     (folder / "Fenn.ini").write_bytes(PLAIN_INI)
-    _, code = record(wine, folder, 1, 320, 200, timeout=1500)
+    _, code = record(wine, folder, 1, 320, 200, timeout=600)
     assert code == 0
     path = folder / "Fenn-record-1.avi"
     check_recording(path, 1, 320, 200, recorded_frames(length, 1))
