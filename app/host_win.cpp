@@ -231,6 +231,9 @@ void runHost()
     }
     if (!rendererReady) {
         reportGpuFailure();
+        // A recording reports its failures itself, once, at its end; this one ends it before the
+        // first frame.
+        recorderFinish(hostState.mainWindow);
         ExitProcess(1);
     }
 

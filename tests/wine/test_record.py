@@ -1,17 +1,41 @@
 """Fenn.exe /record under Wine: the file, its frames and sound, its name, determinism, Escape and
-the failures of a full disk and a folder that cannot be written."""
+the failures of a full disk, a folder that cannot be written and a graphics device that cannot
+run the CRT chain.
+
+Two recordings are of the real production, each of the whole run: a small one at 70 frames a
+second that must hold every demo frame, the tail and the song from 1.4 s on, and one at a frame
+a second, 320 x 200 through the plain stretch, whose frames must be the very frames of the
+offline run (fenn-preview). What a recording does with any frame (the schedule at 60 and 140
+frames a second, silence with Music off, names, Escape, failures, the same bytes twice with the
+CRT chain on) is shown on the test pattern build, whose run is 350 demo frames: its bar moves
+one pixel per demo frame, so each output frame tells which demo frame it shows."""
 
 import json
+import re
 import subprocess
 import time
+from pathlib import Path
 
 import pytest
 
-from harness import MAIN_CAPTION
+from harness import BUILD_DIR, MAIN_CAPTION
 
-# The built-in pattern plays five seconds of demo time: 350 demo frames.
-PRODUCTION_DEMO_FRAMES = 350
 RECORD_CAPTION = "Fenn recording"
+DEMO_RATE = 70
+SAMPLE_RATE = 44100
+TAIL_SECONDS = 5
+# The test pattern plays five seconds of demo time.
+PATTERN_DEMO_FRAMES = 350
+# The demo starts the song 1.4 s into the production: at demo frame 98, on the recording clock.
+MUSIC_START_SAMPLES = 98 * SAMPLE_RATE // DEMO_RATE
+
+EFFECTS = (b"Scanlines", b"Distortion", b"Glow", b"RGBMask", b"Persistence", b"ChromaticSeparation",
+           b"ColorBleeding", b"Bloom")
+# The eight CRT effects off and no aspect correction: the frame is composed by the plain GDI
+# stretch, one to one at 320 x 200, in the very colours of its palette.
+PLAIN_INI = b"[CRT]\r\n" + b"".join(b"%s=0\r\n" % key for key in EFFECTS) + b"AspectRatio4x3=0\r\n"
+# Every effect on, the persistence's history too: the longest chain the recorder can run.
+FULL_CHAIN_INI = b"[CRT]\r\n" + b"".join(b"%s=1\r\n" % key for key in EFFECTS)
 
 
 def record(wine, folder, fps, width, height, timeout=300):
@@ -21,75 +45,186 @@ def record(wine, folder, fps, width, height, timeout=300):
 
 def probe(path):
     result = subprocess.run(["ffprobe", "-v", "error", "-count_frames", "-show_streams", "-of", "json", str(path)],
-                            capture_output=True, text=True, timeout=120)
+                            capture_output=True, text=True, timeout=300)
     assert result.returncode == 0, result.stderr
     return json.loads(result.stdout)["streams"]
 
 
 def audio_samples(path):
+    """The audio track as 16-bit stereo bytes."""
     result = subprocess.run(["ffmpeg", "-v", "error", "-i", str(path), "-map", "0:a", "-f", "s16le", "-"],
-                            capture_output=True, timeout=120)
+                            capture_output=True, timeout=300)
     assert result.returncode == 0, result.stderr
     return result.stdout
 
 
-def expected_frames(fps):
-    production = (PRODUCTION_DEMO_FRAMES * fps + 69) // 70  # output frames whose time lies in the run
-    return production + fps * 5                             # and five seconds of the interlude
+def video_frames(path, width, height):
+    """Every video frame decoded by ffmpeg, as packed RGB rows top first."""
+    result = subprocess.run(["ffmpeg", "-v", "error", "-i", str(path), "-map", "0:v", "-f", "rawvideo",
+                             "-pix_fmt", "rgb24", "-"], capture_output=True, timeout=300)
+    assert result.returncode == 0, result.stderr
+    size = width * height * 3
+    assert len(result.stdout) % size == 0
+    return [result.stdout[i:i + size] for i in range(0, len(result.stdout), size)]
 
 
-def check_recording(path, fps, width, height):
+def check_recording(path, fps, width, height, frames):
+    """Two streams of the right kind; frames video frames, every one decodable; the audio ends
+    with the last frame. Returns the audio."""
     video, audio = probe(path)
     assert (video["codec_type"], video["codec_name"]) == ("video", "rawvideo")
     assert (video["width"], video["height"], video["r_frame_rate"]) == (width, height, f"{fps}/1")
-    assert int(video["nb_read_frames"]) == expected_frames(fps)
-    assert (audio["codec_name"], audio["sample_rate"], audio["channels"]) == ("pcm_s16le", "44100", 2)
+    assert int(video["nb_read_frames"]) == frames
+    assert (audio["codec_name"], audio["sample_rate"], audio["channels"]) == ("pcm_s16le", str(SAMPLE_RATE), 2)
     samples = audio_samples(path)
-    assert len(samples) // 4 == expected_frames(fps) * 44100 // fps  # the audio ends with the last frame
+    assert len(samples) // 4 == frames * SAMPLE_RATE // fps
     return samples
 
 
-def test_a_recording_holds_the_run_and_the_tail_and_the_same_recording_again_is_identical(wine):
+def recorded_frames(demo_frames, fps):
+    """Output frames whose time lies in a run of demo_frames, and five seconds of the interlude."""
+    return (demo_frames * fps + DEMO_RATE - 1) // DEMO_RATE + fps * TAIL_SECONDS
+
+
+def silent(samples):
+    return samples.count(0) == len(samples)
+
+
+# ----- the real production -----
+
+def native_tool(name):
+    cache = (BUILD_DIR / "CMakeCache.txt").read_text()
+    found = re.search(r"^FENN_NATIVE_TOOLS_DIR:PATH=(.*)$", cache, re.MULTILINE)
+    tools = Path(found.group(1)) if found else BUILD_DIR.parent / "native" / "tools"
+    return tools / "preview" / name
+
+
+@pytest.fixture(scope="module")
+def offline_run(wine):
+    """The offline run of the production on its 1/70 s clock: its length in demo frames, where
+    each stage begins, and a PNG of every 70th frame from the 70th on (the ones a recording at
+    one frame a second shows) in the folder."""
+    folder = wine.work / "offline"
+    folder.mkdir()
+    command = [str(native_tool("fenn-preview")), "--out", str(folder), "--every", "100000"]
+    for frame in range(DEMO_RATE, 250 * DEMO_RATE, DEMO_RATE):
+        command += ["--frame", str(frame)]
+    result = subprocess.run(command + ["production"], capture_output=True, text=True, check=True, timeout=600)
+    stages = {int(m.group(1)): int(m.group(2))
+              for m in re.finditer(r"^stage\s+(\d+)\s+frame\s+(\d+)", result.stdout, re.MULTILINE)}
+    assert sorted(stages) == list(range(1, 35)), result.stdout
+    length = int(re.search(r"^production: (\d+) frames", result.stdout, re.MULTILINE).group(1))
+    return length, stages, folder
+
+
+def preview_rgb(path):
+    """A fenn-preview frame (magnified twice) back at 320 x 200, as packed RGB rows."""
+    return subprocess.run(["convert", str(path), "-sample", "50%", "-depth", "8", "rgb:-"], capture_output=True,
+                          check=True, timeout=30).stdout
+
+
+def test_a_recording_of_the_production_holds_every_demo_frame_the_tail_and_the_song_from_1_4_s(wine, offline_run):
+    length, _, _ = offline_run
     folder = wine.folder_with_fenn()
-    _, code = record(wine, folder, 70, 64, 48)
+    # The plain stretch: the chain's own cost is not what this recording is about, and it would
+    # make it minutes longer.
+    (folder / "Fenn.ini").write_bytes(PLAIN_INI)
+    _, code = record(wine, folder, 70, 32, 20, timeout=600)
     assert code == 0
-    first = folder / "Fenn-record-70.avi"
-    assert first.exists() and not (folder / "Fenn-record-70.avi.partial").exists()
-    samples = check_recording(first, 70, 64, 48)
-    assert samples.count(0) < len(samples), "the song is in the recording"
+    path = folder / "Fenn-record-70.avi"
+    assert path.exists() and not (folder / "Fenn-record-70.avi.partial").exists()
+    samples = check_recording(path, 70, 32, 20, length + 70 * TAIL_SECONDS)
+
+    # Silence through the lead-in, the song from its first sample on the clock, cut where the
+    # production ends: the interlude that follows is silent again.
+    start = MUSIC_START_SAMPLES * 4
+    end = length * SAMPLE_RATE // DEMO_RATE * 4
+    assert silent(samples[:start])
+    assert not silent(samples[start:start + SAMPLE_RATE // 10 * 4]), "the song starts at 1.4 s"
+    assert not silent(samples[end - 2 * SAMPLE_RATE * 4:end]), "the song plays to the end of the production"
+    assert silent(samples[end:])
+
+
+def test_a_plain_recording_shows_the_very_frames_of_the_offline_run(wine, offline_run):
+    length, stages, references = offline_run
+    folder = wine.folder_with_fenn()
+    (folder / "Fenn.ini").write_bytes(PLAIN_INI)
+    _, code = record(wine, folder, 1, 320, 200, timeout=600)
+    assert code == 0
+    path = folder / "Fenn-record-1.avi"
+    check_recording(path, 1, 320, 200, recorded_frames(length, 1))
+    frames = video_frames(path, 320, 200)
+    # At one frame a second, output frame n shows demo frame 70 n: one in every stage that lasts
+    # a second or more. The first is the black lead-in. Lit frames are counted: black ones would
+    # match anything black.
+    assert not any(frames[0])
+    compared = 0
+    for n in range(1, (length + DEMO_RATE - 1) // DEMO_RATE):
+        reference = preview_rgb(references / f"production-{n * DEMO_RATE}.png")
+        assert frames[n] == reference, f"output frame {n} differs from demo frame {n * DEMO_RATE}"
+        compared += any(reference)
+    assert compared > len(stages) // 2
+    # After the production, the interlude: not a frame of it.
+    last = preview_rgb(references / f"production-{(length - 1) // DEMO_RATE * DEMO_RATE}.png")
+    assert frames[-1] != last
+
+
+# ----- what the recorder does with any frame, on the test pattern -----
+
+def bar_positions(frames, width):
+    """For each decoded 320 x 16 test-pattern frame, the demo frame it shows, told by its black
+    bar (it moves one pixel per demo frame; the border hides it at the edges: None there)."""
+    row = 8 * width * 3  # a row across the middle, inside the border
+    positions = []
+    for frame in frames:
+        black = [x for x in range(4, width - 4) if frame[row + x * 3:row + x * 3 + 3] == b"\0\0\0"]
+        positions.append(black[0] if black and black[0] > 4 and len(black) == 8 else None)
+    return positions
+
+
+def test_the_same_recording_with_the_whole_crt_chain_again_is_identical_under_the_next_name(wine):
+    folder = wine.folder_with_fenn(test_pattern=True)
+    (folder / "Fenn.ini").write_bytes(FULL_CHAIN_INI)
+    _, code = record(wine, folder, 35, 64, 48)
+    assert code == 0
+    first = folder / "Fenn-record-35.avi"
+    samples = check_recording(first, 35, 64, 48, recorded_frames(PATTERN_DEMO_FRAMES, 35))
+    assert not silent(samples), "the song is in the recording"
 
     # The name is taken now: the next recording gets the first numbered one, and, the clock
-    # being a sample counter, the very same bytes, CRT chain and all.
-    _, code = record(wine, folder, 70, 64, 48)
+    # being a sample counter, the very same bytes.
+    _, code = record(wine, folder, 35, 64, 48)
     assert code == 0
-    second = folder / "Fenn-record-70-001.avi"
+    second = folder / "Fenn-record-35-001.avi"
     assert second.exists()
     assert second.read_bytes() == first.read_bytes()
 
 
-def test_sixty_frames_a_second_pass_over_one_demo_frame_in_seven(wine):
-    folder = wine.folder_with_fenn()
+@pytest.mark.parametrize("fps, music", [(60, True), (140, False)])
+def test_output_frames_show_the_first_demo_frame_after_their_time(wine, fps, music):
+    """At 60 frames a second demo frames 7, 14, 21... (counting from 1) are never shown, at 140
+    every one is shown twice; with Music off the sound track is all zero."""
+    folder = wine.folder_with_fenn(test_pattern=True)
+    (folder / "Fenn.ini").write_bytes(PLAIN_INI + (b"" if music else b"Music=0\r\n"))
     # What an earlier failed recording left is kept: its name is taken too.
-    left_over = folder / "Fenn-record-60.avi.partial"
+    left_over = folder / f"Fenn-record-{fps}.avi.partial"
     left_over.write_bytes(b"kept")
-    _, code = record(wine, folder, 60, 64, 48)
+    _, code = record(wine, folder, fps, 320, 16)
     assert code == 0
-    check_recording(folder / "Fenn-record-60-001.avi", 60, 64, 48)
-    assert left_over.read_bytes() == b"kept"
-    assert not (folder / "Fenn-record-60.avi").exists()
+    path = folder / f"Fenn-record-{fps}-001.avi"
+    assert left_over.read_bytes() == b"kept" and not (folder / f"Fenn-record-{fps}.avi").exists()
+    samples = check_recording(path, fps, 320, 16, recorded_frames(PATTERN_DEMO_FRAMES, fps))
+    assert silent(samples) != music
 
-
-def test_with_music_off_and_140_frames_a_second_the_sound_is_silence_and_each_demo_frame_twice(wine):
-    folder = wine.folder_with_fenn()
-    (folder / "Fenn.ini").write_text("[CRT]\r\nMusic=0\r\n")
-    _, code = record(wine, folder, 140, 32, 24)
-    assert code == 0
-    samples = check_recording(folder / "Fenn-record-140.avi", 140, 32, 24)
-    assert samples.count(0) == len(samples)
+    run = bar_positions(video_frames(path, 320, 16), 320)[:recorded_frames(PATTERN_DEMO_FRAMES, fps) - fps * 5]
+    expected = [n * DEMO_RATE // fps % 320 for n in range(len(run))]
+    seen = [(shown, wanted) for shown, wanted in zip(run, expected) if shown is not None]
+    assert len(seen) > len(run) // 2
+    assert all(shown == wanted for shown, wanted in seen), seen
 
 
 def test_escape_ends_the_recording_early_with_a_complete_file(wine):
-    folder = wine.folder_with_fenn()
+    folder = wine.folder_with_fenn(test_pattern=True)
     process = wine.start(folder / "Fenn.exe", "/record", "70", "320", "240")
     window = wine.find_window(MAIN_CAPTION, process=process)
     partial = folder / "Fenn-record-70.avi.partial"
@@ -102,14 +237,16 @@ def test_escape_ends_the_recording_early_with_a_complete_file(wine):
     assert final.exists() and not partial.exists()
     video, _ = probe(final)
     frames = int(video["nb_read_frames"])
-    assert 10 < frames < expected_frames(70)
-    assert len(audio_samples(final)) // 4 == frames * 44100 // 70
+    assert 10 < frames < recorded_frames(PATTERN_DEMO_FRAMES, 70)
+    assert len(audio_samples(final)) // 4 == frames * SAMPLE_RATE // 70
 
+
+# ----- failures -----
 
 @pytest.fixture
 def small_folder(wine):
     """A folder on a tmpfs of its own, with room for Fenn.exe and a little more."""
-    folder = wine.folder_with_fenn()
+    folder = wine.folder_with_fenn(test_pattern=True)
     mount = folder / "small"
     mount.mkdir()
     size = (folder / "Fenn.exe").stat().st_size + 600 * 1024
@@ -119,8 +256,8 @@ def small_folder(wine):
     subprocess.run(["umount", str(mount)], check=False)
 
 
-def fail_recording(wine, folder):
-    process = wine.start(folder / "Fenn.exe", "/record", "70", "64", "48")
+def fail_recording(wine, folder, **start_options):
+    process = wine.start(folder / "Fenn.exe", "/record", "70", "64", "48", **start_options)
     box = wine.find_window(RECORD_CAPTION, timeout=120, process=process)
     wine.xdotool("windowfocus", "--sync", box)
     wine.xdotool("key", "--window", box, "Return")
@@ -140,3 +277,19 @@ def test_a_folder_that_cannot_be_written_fails_with_the_message_and_no_file(wine
     subprocess.run(["mount", "-o", "remount,ro", str(small_folder)], check=True)
     assert fail_recording(wine, small_folder) == 1
     assert [p.name for p in small_folder.iterdir()] == ["Fenn.exe"]
+
+
+@pytest.mark.parametrize("start_options", [
+    # Wine's Direct3D set up without compute shaders, as a driver lacking them would be: the
+    # device is made, and the first capture's CRT chain cannot make its shaders.
+    {"environment": {"WINE_D3D_CONFIG": "MaxShaderModelCS=0"}},
+    # No Direct3D 11 at all: the recording ends before its first frame.
+    {"dll_overrides": "d3d11="},
+], ids=["no compute shaders", "no Direct3D 11"])
+def test_a_graphics_device_that_cannot_render_fails_the_recording_with_its_message(wine, start_options):
+    folder = wine.folder_with_fenn(test_pattern=True)
+    assert fail_recording(wine, folder, **start_options) == 1
+    # The failure came before the first frame: no file was begun, and none has the final name.
+    # (A failure after frames were written ends like the full disk: the file is completed under
+    # its ".partial" name.)
+    assert [p.name for p in folder.iterdir()] == ["Fenn.exe"]
