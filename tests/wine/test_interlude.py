@@ -3,9 +3,9 @@
 import re
 import subprocess
 import time
-from pathlib import Path
 
 from harness import BUILD_DIR, MAIN_CAPTION
+from offline_run import native_tools_dir
 
 ARTIFACTS = BUILD_DIR / "test-artifacts"
 
@@ -23,12 +23,6 @@ BLACK = (0, 0, 0)
 PANEL = (16, 16, 16)
 TEXT_WHITE = (255, 255, 255)
 BORDER_WHITE = (252, 252, 252)  # the test pattern's frame (FennTestPattern.exe): DAC level 63
-
-
-def native_tools_dir():
-    cache = (BUILD_DIR / "CMakeCache.txt").read_text()
-    found = re.search(r"^FENN_NATIVE_TOOLS_DIR:PATH=(.*)$", cache, re.MULTILINE)
-    return Path(found.group(1)) if found else BUILD_DIR.parent / "native" / "tools"
 
 
 def load_font():

@@ -7,12 +7,11 @@ stage begins. The screenshots are compared with its frames by their colours: eve
 palettes of its own, and a frame of the wrong scene, or a black or frozen screen, shares few of
 its colours with the right one."""
 
-import re
 import subprocess
 import time
-from pathlib import Path
 
 from harness import BUILD_DIR, MAIN_CAPTION
+from offline_run import play_offline
 
 ARTIFACTS = BUILD_DIR / "test-artifacts"
 FRAME_RATE = 70
@@ -43,13 +42,6 @@ REFERENCE_SPAN = 3 * FRAME_RATE // 2  # reference frames from 1.5 s before to 1.
 REFERENCE_STEP = 3
 
 
-def native_tool(name):
-    cache = (BUILD_DIR / "CMakeCache.txt").read_text()
-    found = re.search(r"^FENN_NATIVE_TOOLS_DIR:PATH=(.*)$", cache, re.MULTILINE)
-    tools = Path(found.group(1)) if found else BUILD_DIR.parent / "native" / "tools"
-    return tools / "preview" / name
-
-
 def stage_frame(stages, stage, fraction):
     """The frame at the given fraction of a stage's length."""
     start = stages[stage]
@@ -58,15 +50,8 @@ def stage_frame(stages, stage, fraction):
 
 
 def preview(folder, frames):
-    """The offline run's stage log ({stage: first frame}) and, for each frame asked, its PNG."""
-    command = [str(native_tool("fenn-preview")), "--out", str(folder)]
-    for frame in frames:
-        command += ["--frame", str(frame)]
-    result = subprocess.run(command + ["production"], capture_output=True, text=True, check=True, timeout=300)
-    stages = {int(m.group(1)): int(m.group(2))
-              for m in re.finditer(r"^stage\s+(\d+)\s+frame\s+(\d+)", result.stdout, re.MULTILINE)}
-    assert sorted(stages) == list(range(1, 35)), result.stdout
-    return stages
+    """The offline run's stage log ({stage: first frame}); writes the frames asked for."""
+    return play_offline(folder, frames)[1]
 
 
 def rgb(path):

@@ -11,14 +11,13 @@ CRT chain on) is shown on the test pattern build, whose run is 350 demo frames: 
 one pixel per demo frame, so each output frame tells which demo frame it shows."""
 
 import json
-import re
 import subprocess
 import time
-from pathlib import Path
 
 import pytest
 
-from harness import BUILD_DIR, MAIN_CAPTION
+from harness import MAIN_CAPTION
+from offline_run import play_offline
 
 RECORD_CAPTION = "Fenn recording"
 DEMO_RATE = 70
@@ -92,13 +91,6 @@ def silent(samples):
 
 # ----- the real production -----
 
-def native_tool(name):
-    cache = (BUILD_DIR / "CMakeCache.txt").read_text()
-    found = re.search(r"^FENN_NATIVE_TOOLS_DIR:PATH=(.*)$", cache, re.MULTILINE)
-    tools = Path(found.group(1)) if found else BUILD_DIR.parent / "native" / "tools"
-    return tools / "preview" / name
-
-
 @pytest.fixture(scope="module")
 def offline_run(wine):
     """The offline run of the production on its 1/70 s clock: its length in demo frames, where
@@ -106,14 +98,7 @@ def offline_run(wine):
     one frame a second shows) in the folder."""
     folder = wine.work / "offline"
     folder.mkdir()
-    command = [str(native_tool("fenn-preview")), "--out", str(folder), "--every", "100000"]
-    for frame in range(DEMO_RATE, 250 * DEMO_RATE, DEMO_RATE):
-        command += ["--frame", str(frame)]
-    result = subprocess.run(command + ["production"], capture_output=True, text=True, check=True, timeout=600)
-    stages = {int(m.group(1)): int(m.group(2))
-              for m in re.finditer(r"^stage\s+(\d+)\s+frame\s+(\d+)", result.stdout, re.MULTILINE)}
-    assert sorted(stages) == list(range(1, 35)), result.stdout
-    length = int(re.search(r"^production: (\d+) frames", result.stdout, re.MULTILINE).group(1))
+    length, stages = play_offline(folder, range(DEMO_RATE, 250 * DEMO_RATE, DEMO_RATE))
     return length, stages, folder
 
 
