@@ -108,17 +108,22 @@ def preview_rgb(path):
                           check=True, timeout=30).stdout
 
 
+def record_production(wine, length, fps, width, height):
+    """The real production recorded through the plain stretch (the chain's own cost is not what
+    these recordings are about, and it would make them many minutes longer), checked as a
+    whole. Returns its path and its audio."""
+    folder = wine.folder_with_fenn()
+    (folder / "Fenn.ini").write_bytes(PLAIN_INI)
+    _, code = record(wine, folder, fps, width, height, timeout=600)
+    assert code == 0
+    path = folder / f"Fenn-record-{fps}.avi"
+    assert path.exists() and not (folder / f"Fenn-record-{fps}.avi.partial").exists()
+    return path, check_recording(path, fps, width, height, recorded_frames(length, fps))
+
+
 def test_a_recording_of_the_production_holds_every_demo_frame_the_tail_and_the_song_from_1_4_s(wine, offline_run):
     length, _, _ = offline_run
-    folder = wine.folder_with_fenn()
-    # The plain stretch: the chain's own cost is not what this recording is about, and it would
-    # make it minutes longer.
-    (folder / "Fenn.ini").write_bytes(PLAIN_INI)
-    _, code = record(wine, folder, 70, 32, 20, timeout=600)
-    assert code == 0
-    path = folder / "Fenn-record-70.avi"
-    assert path.exists() and not (folder / "Fenn-record-70.avi.partial").exists()
-    samples = check_recording(path, 70, 32, 20, length + 70 * TAIL_SECONDS)
+    _, samples = record_production(wine, length, 70, 32, 20)
 
     # Silence through the lead-in, the song from its first sample on the clock, cut where the
     # production ends: the interlude that follows is silent again.
@@ -132,12 +137,7 @@ def test_a_recording_of_the_production_holds_every_demo_frame_the_tail_and_the_s
 
 def test_a_plain_recording_shows_the_very_frames_of_the_offline_run(wine, offline_run):
     length, stages, references = offline_run
-    folder = wine.folder_with_fenn()
-    (folder / "Fenn.ini").write_bytes(PLAIN_INI)
-    _, code = record(wine, folder, 1, 320, 200, timeout=600)
-    assert code == 0
-    path = folder / "Fenn-record-1.avi"
-    check_recording(path, 1, 320, 200, recorded_frames(length, 1))
+    path, _ = record_production(wine, length, 1, 320, 200)
     frames = video_frames(path, 320, 200)
     # At one frame a second, output frame n shows demo frame 70 n: one in every stage that lasts
     # a second or more. The first is the black lead-in. Lit frames are counted: black ones would
