@@ -16,6 +16,6 @@ const PreviewScene previewScenes[] = {
     {"opening-4", "animation window from frame 119, then \"LANTERN\"", playOpening4, 24},
     {"strobe", "the animation playing into the first strobe: 2 frames, then 3 black and 3 shown", playStrobe, 1},
     {"credits", "the flash in colour 15 and the four credit cards", playCreditCards, 6},
-    {"closing", "the closing picture fading in from black, then held", playClosingPicture, 12},
+    {"closing", "the closing picture fading in from black, then held to the end", playClosingPicture, 40},
 };
 const uint32_t previewSceneCount = sizeof previewScenes / sizeof previewScenes[0];

@@ -39,5 +39,8 @@ void playClosingPicture();
 
 // scene_production.cpp
 void playWholeProduction();
+// The timeline's own stages first to last, with the song started at (order, row): where the
+// production has it when the first of them begins.
+void playStagesFrom(uint32_t order, uint32_t row, uint32_t firstStage, uint32_t lastStage);
 // scene_balls.cpp
 void playBalls();

@@ -5,22 +5,7 @@
 // until it would end.
 #include "tools/preview/preview_scenes.h"
 
-#include "demo/timeline/music_poll.h"
-#include "demo/timeline/production.h"
-#include "tools/preview/offline_engine.h"
-
-namespace {
-
-void playStageFrom(uint32_t stage, uint32_t order, uint32_t row)
-{
-    beginMusicPolling();
-    startMusicAt(order, row);
-    playStage(stage);
-}
-
-} // namespace
-
-void playFlight1() { playStageFrom(22, 6, 62); }
-void playFlight2() { playStageFrom(28, 14, 60); }
-void playLanternScene() { playStageFrom(30, 16, 55); }
-void playFlight4() { playStageFrom(32, 19, 0); }
+void playFlight1() { playStagesFrom(6, 62, 22, 22); }
+void playFlight2() { playStagesFrom(14, 60, 28, 28); }
+void playLanternScene() { playStagesFrom(16, 55, 30, 30); }
+void playFlight4() { playStagesFrom(19, 0, 32, 32); }

@@ -3,6 +3,7 @@
 #include "tools/preview/preview_scenes.h"
 
 #include "audio/soundtrack/soundtrack.h"
+#include "demo/timeline/music_poll.h"
 #include "demo/timeline/production.h"
 #include "tools/preview/offline_engine.h"
 
@@ -30,4 +31,12 @@ void playWholeProduction()
 {
     StageLogging logging;
     playProduction();
+}
+
+void playStagesFrom(uint32_t order, uint32_t row, uint32_t firstStage, uint32_t lastStage)
+{
+    beginMusicPolling();
+    startMusicAt(order, row);
+    for (uint32_t stage = firstStage; stage <= lastStage; ++stage)
+        playStage(stage);
 }
