@@ -11,6 +11,9 @@
 
 namespace {
 
+uint32_t failures = 0;
+uint32_t cases = 0;
+
 bool sameWords(const uint32_t* gpu, const uint32_t* cpu, size_t count, uint32_t rowWords, const char* what)
 {
     for (size_t n = 0; n < count; ++n) {
@@ -69,3 +72,17 @@ void setSwitches(uint32_t gpuSwitches, bool scanlines, bool distortion)
     crtSettings.Distortion = distortion;
 }
 
+void check(bool ok, const char* what)
+{
+    ++cases;
+    if (!ok) {
+        ++failures;
+        std::printf("FAIL %s\n", what);
+    }
+}
+
+int checksFinished(const char* held)
+{
+    std::printf("%u of %u %s\n", cases - failures, cases, held);
+    return failures == 0 ? 0 : 1;
+}

@@ -20,18 +20,6 @@
 
 namespace {
 
-uint32_t failures = 0;
-uint32_t cases = 0;
-
-void check(bool ok, const char* what)
-{
-    ++cases;
-    if (!ok) {
-        ++failures;
-        std::printf("FAIL %s\n", what);
-    }
-}
-
 // Without this the test would prove nothing: the device must refuse the code it is given.
 void theDeviceRefusesTheCode()
 {
@@ -96,6 +84,5 @@ int main(int argc, char** argv)
 
     releaseCrtBuffers();
     releaseTestDevice();
-    std::printf("%u of %u checks hold\n", cases - failures, cases);
-    return failures == 0 ? 0 : 1;
+    return checksFinished("checks hold");
 }

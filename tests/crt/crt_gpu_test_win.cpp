@@ -17,18 +17,6 @@
 
 namespace {
 
-uint32_t failures = 0;
-uint32_t cases = 0;
-
-void check(bool ok, const char* what)
-{
-    ++cases;
-    if (!ok) {
-        ++failures;
-        std::printf("FAIL %s\n", what);
-    }
-}
-
 void everySwitchCombination(const TestPicture& demo)
 {
     char name[128];
@@ -205,6 +193,5 @@ int main()
 
     releaseCrtBuffers();
     releaseTestDevice();
-    std::printf("%u of %u cases match the CPU reference bit for bit\n", cases - failures, cases);
-    return failures == 0 ? 0 : 1;
+    return checksFinished("cases match the CPU reference bit for bit");
 }
