@@ -83,14 +83,9 @@ LRESULT CALLBACK hostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return filtered;
 
     switch (message) {
-    case WM_APP_CAPTURE_PAINT: {
-        hostState.captureInProgress = 1;
-        HDC dc = GetDC(window);
-        paintWindow(dc);
-        ReleaseDC(window, dc);
-        hostState.captureInProgress = 0;
+    case WM_APP_CAPTURE_PAINT:
+        paintCapture(window);
         return 0;
-    }
     case WM_CLOSE:
         // No default processing: the window is destroyed at shutdown, after the demo thread.
         hostState.exitRequested = 1;

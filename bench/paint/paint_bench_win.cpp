@@ -22,6 +22,7 @@
 
 #include "app/host_win.h"
 #include "bench/bench_timing.h"
+#include "bench/hand_off_picture.h"
 #include "demo/frame/frame_lock.h"
 #include "demo/frame/pacing.h"
 #include "demo/frame/vga_frame.h"
@@ -45,18 +46,6 @@ uint32_t clockMs()
 namespace {
 
 constexpr int kRuns = 25;
-
-// Hands picture over as the demo thread would: header, colour entries, pixels, under the lock.
-void presentPicture(const TestPicture& picture)
-{
-    enterFrameLock();
-    writeVgaBitmapHeader(presentedFrame.bitmapInfo);
-    std::memcpy(presentedFrame.bitmapInfo + kBitmapHeaderBytes, picture.palette, sizeof picture.palette);
-    for (uint32_t row = 0; row < kVgaHeight; ++row)
-        std::memcpy(presentedFrame.pixels + row * kVgaWidth, picture.pixels.data() + row * picture.pitch, kVgaWidth);
-    presentedFrame.lineCount = kVgaHeight;
-    leaveFrameLock();
-}
 
 // Waits until the device has run everything recorded so far, present included.
 void finishDeviceWork(ID3D11Query* idle)
@@ -135,7 +124,7 @@ int main()
         std::vector<double> referenceTimes;
         for (int run = 0; run <= kRuns; ++run) {
             drawMovingSprite(picture, static_cast<uint32_t>(run));
-            presentPicture(picture);
+            handOffPicture(picture);
 
             crtSettings.crtEnabled = 1;
             const double paint = timedPaint(window, idle);

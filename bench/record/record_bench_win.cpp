@@ -19,6 +19,7 @@
 
 #include "app/host_win.h"
 #include "bench/bench_timing.h"
+#include "bench/hand_off_picture.h"
 #include "demo/frame/demo_control.h"
 #include "demo/frame/frame_lock.h"
 #include "demo/frame/pacing.h"
@@ -47,25 +48,10 @@ constexpr uint32_t kHeight = 480;
 constexpr uint32_t kFps = 70;
 constexpr uint32_t kFrames = 280; // four seconds of the production
 
-void presentPicture(const TestPicture& picture)
-{
-    enterFrameLock();
-    writeVgaBitmapHeader(presentedFrame.bitmapInfo);
-    std::memcpy(presentedFrame.bitmapInfo + kBitmapHeaderBytes, picture.palette, sizeof picture.palette);
-    for (uint32_t row = 0; row < kVgaHeight; ++row)
-        std::memcpy(presentedFrame.pixels + row * kVgaWidth, picture.pixels.data() + row * picture.pitch, kVgaWidth);
-    presentedFrame.lineCount = kVgaHeight;
-    leaveFrameLock();
-}
-
 LRESULT CALLBACK benchWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_APP_CAPTURE_PAINT) { // as the host answers it
-        hostState.captureInProgress = 1;
-        HDC dc = GetDC(window);
-        paintWindow(dc);
-        ReleaseDC(window, dc);
-        hostState.captureInProgress = 0;
+        paintCapture(window);
         return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
@@ -128,7 +114,7 @@ int main()
         const double chain = nowMs() - start;
 
         drawMovingSprite(picture, 2 * k + 1);
-        presentPicture(picture);
+        handOffPicture(picture);
         start = nowMs();
         recorderStepDemoFrame(window); // one output frame per demo frame at 70 per second
         const double recording = nowMs() - start;

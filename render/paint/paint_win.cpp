@@ -214,3 +214,12 @@ void copyPaintSurface(HDC target)
     if (paintSurface.dc)
         BitBlt(target, 0, 0, paintSurface.width, paintSurface.height, paintSurface.dc, 0, 0, SRCCOPY);
 }
+
+void paintCapture(HWND window)
+{
+    hostState.captureInProgress = 1;
+    HDC dc = GetDC(window);
+    paintWindow(dc);
+    ReleaseDC(window, dc);
+    hostState.captureInProgress = 0;
+}

@@ -24,6 +24,10 @@ extern PaintSurface paintSurface;
 // Paints the main window into paintDc (from BeginPaint, or GetDC for a capture paint).
 void paintWindow(HDC paintDc);
 
+// The capture paint a recording asks for (WM_APP_CAPTURE_PAINT): the window painted through its
+// own DC with captureInProgress set, so the frame is composed at the recording size and captured.
+void paintCapture(HWND window);
+
 // Makes paintSurface exist with exactly this size (each 1..16,384). False leaves the old one.
 bool ensurePaintSurface(HDC referenceDc, int32_t width, int32_t height);
 
