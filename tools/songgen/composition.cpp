@@ -66,10 +66,15 @@ uint8_t transpose(uint8_t base, int semitones) { return static_cast<uint8_t>(bas
 // ---- building blocks ----
 
 // The kick and snare of the grooves and rolls play at about half the volume their parts are
-// written at; accents and hits keep theirs. The drum samples are saturated (instruments.cpp), so
-// the grooves keep their weight while their peaks, on every beat of the full sections, no
-// longer set the song's level.
+// written at; accents and hits keep theirs, so that their peaks, on every beat of the full
+// sections, no longer set the song's level.
 int groove(int volume) { return volume * 9 / 16; }
+
+// The full sections' bass and pad. The bass, a saturated saw, carries the most level for its
+// peak of all the instruments, so it plays at full volume; the pad's three voices meet at their
+// peaks more often than one voice, so they stay lower.
+constexpr int flightBass = 64;
+constexpr int flightPad = 26;
 
 void padChord(ScoreGrid& grid, int row, const Chord& chord, int volume) {
     for (int voice = 0; voice < 3; ++voice) {
@@ -154,7 +159,7 @@ void crash(ScoreGrid& grid, int row, int volume) { grid.play(crashChannel, row, 
 // A hit cut off after half a row (note cut at tick 3 of 6), so that the next one starts from
 // near silence: a stutter the eye can follow flash by flash.
 void gatedHit(ScoreGrid& grid, int row, const Chord& chord, bool withKick) {
-    grid.play(snareChannel, row, note("C4"), songSnare, 48);
+    grid.play(snareChannel, row, note("C4"), songSnare, 64);
     grid.effect(snareChannel, row, xmEffectExtended, xmNoteCutAtTick | 3);
     grid.play(stabChannel, row, note(chord.stab), songStab, 64);
     grid.effect(stabChannel, row, xmEffectExtended, xmNoteCutAtTick | 3);
@@ -339,8 +344,8 @@ void themeOrder(ScoreGrid& grid, const char* line, bool busy, bool fill) {
     crash(grid, 0, 46);
     drumsFull(grid, 0, fill ? 60 : 64, busy);
     if (fill) snareRoll(grid, 60, 64, 1, 40, 56);
-    bassPumpProgression(grid, themeChords, 64, 48);
-    padProgression(grid, themeChords, 32);
+    bassPumpProgression(grid, themeChords, 64, flightBass);
+    padProgression(grid, themeChords, flightPad);
     melody(grid, line, 46);
     for (int bar = 0; bar < 4; ++bar) {
         pluckChords(grid, bar * rowsPerBar + 2, (bar + 1) * rowsPerBar, *themeChords[bar], 4, 16);
@@ -352,10 +357,10 @@ void themeOrder(ScoreGrid& grid, const char* line, bool busy, bool fill) {
 void flightEndOrder(ScoreGrid& grid) {
     crash(grid, 0, 46);
     drumsFull(grid, 0, 32, true);
-    bassPump(grid, 0, 16, chordAm, 48);
-    bassPump(grid, 16, 32, chordF, 48);
-    padChord(grid, 0, chordAm, 32);
-    padChord(grid, 16, chordF, 32);
+    bassPump(grid, 0, 16, chordAm, flightBass);
+    bassPump(grid, 16, 32, chordF, flightBass);
+    padChord(grid, 0, chordAm, flightPad);
+    padChord(grid, 16, chordF, flightPad);
     melody(grid, themeClose, 46);
     accent(grid, 32, chordAm, true);
     crash(grid, 32, 50);
@@ -410,8 +415,8 @@ void secondFlightOrder(ScoreGrid& grid, const char* line, bool last) {
     crash(grid, 0, 46);
     const int grooveEnd = last ? 48 : 64;
     drumsFull(grid, 0, grooveEnd, true);
-    bassPumpProgression(grid, flightChords, last ? 55 : 64, 48);
-    padProgression(grid, flightChords, 32);
+    bassPumpProgression(grid, flightChords, last ? 55 : 64, flightBass);
+    padProgression(grid, flightChords, flightPad);
     pluckChordsProgression(grid, flightChords, 2, 18);
     melody(grid, line, 46);
     if (last) {
@@ -452,8 +457,8 @@ void finalFlightOrder(ScoreGrid& grid) {
     crash(grid, 0, 46);
     drumsFull(grid, 0, 56, true);
     snareRoll(grid, 56, 64, 1, 40, 60);
-    bassPumpProgression(grid, chords, 64, 48);
-    padProgression(grid, chords, 34);
+    bassPumpProgression(grid, chords, 64, flightBass);
+    padProgression(grid, chords, flightPad + 2);
     melody(grid, themeFinal, 46);
     pluckBrokenProgression(grid, chords, 20);
 }
