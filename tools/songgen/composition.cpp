@@ -74,7 +74,7 @@ int groove(int volume) { return volume * 9 / 16; }
 // peak of all the instruments, so it plays at full volume; the pad's three voices meet at their
 // peaks more often than one voice, so they stay lower.
 constexpr int flightBass = 64;
-constexpr int flightPad = 26;
+constexpr int flightPad = 28;
 
 void padChord(ScoreGrid& grid, int row, const Chord& chord, int volume) {
     for (int voice = 0; voice < 3; ++voice) {
@@ -164,16 +164,23 @@ void gatedHit(ScoreGrid& grid, int row, const Chord& chord, bool withKick) {
     grid.play(stabChannel, row, note(chord.stab), songStab, 64);
     grid.effect(stabChannel, row, xmEffectExtended, xmNoteCutAtTick | 3);
     if (withKick) {
-        grid.play(kickChannel, row, note("C4"), songKick, 48);
+        grid.play(kickChannel, row, note("C4"), songKick, 64);
         grid.effect(kickChannel, row, xmEffectExtended, xmNoteCutAtTick | 3);
     }
+}
+
+// Stops a channel at once rather than letting its note fade out: a release would pile up under
+// the hits that follow and take the place of the level they should have.
+void silence(ScoreGrid& grid, int channel, int row) {
+    grid.keyOff(channel, row);
+    grid.effect(channel, row, xmEffectSetVolume, 0);
 }
 
 // The strobe runs: one gated hit per row, with the bass and plucks stopped underneath.
 void hitRun(ScoreGrid& grid, int fromRow, int toRow, const Chord& chord) {
     for (int row = fromRow; row <= toRow; ++row) gatedHit(grid, row, chord, true);
-    grid.keyOff(bassChannel, fromRow);
-    grid.keyOff(pluckChannel, fromRow);
+    silence(grid, bassChannel, fromRow);
+    silence(grid, pluckChannel, fromRow);
     crash(grid, fromRow, 48);
 }
 
@@ -318,17 +325,20 @@ void buildOrder4(ScoreGrid& grid) {
 void buildOrder(ScoreGrid& grid, const Chord& last, bool second) {
     const Progression chords = {&chordDm, &chordDm, &chordF, &last};
     const int growth = second ? 6 : 0;
-    padProgression(grid, chords, 32 + growth);
+    padProgression(grid, chords, 26 + growth);
     crash(grid, 0, 40);
     for (int row = 0; row < 59; ++row) {
         if (row % 4 == 0) grid.play(kickChannel, row, note("C4"), songKick, groove(48 + growth));
         if (row % 4 == 2) grid.play(hatChannel, row, note("C4"), songClosedHat, 26 + growth);
     }
-    bassPumpProgression(grid, chords, 59, 36 + growth);
+    // The bass and plucks stop a row before the hits, so that the run starts out of a gap.
+    bassPumpProgression(grid, chords, 58, 36 + growth);
     for (int bar = 0; bar < 4; ++bar) {
         const int from = bar * rowsPerBar;
-        pluckBroken(grid, from, std::min(59, from + rowsPerBar), *chords[bar], 16 + bar * 4, 20 + bar * 4);
+        pluckBroken(grid, from, std::min(58, from + rowsPerBar), *chords[bar], 16 + bar * 4, 20 + bar * 4);
     }
+    silence(grid, bassChannel, 58);
+    silence(grid, pluckChannel, 58);
     if (second) {
         snareRoll(grid, 32, 48, 4, 30, 40);
         snareRoll(grid, 48, 59, 1, 28, 52);
@@ -378,8 +388,8 @@ const Progression cloudChords = {&chordF, &chordG, &chordEm, &chordAm};
 void cloudBass(ScoreGrid& grid, int toRow) {
     for (int bar = 0; bar < 4 && bar * rowsPerBar < toRow; ++bar) {
         const int from = bar * rowsPerBar;
-        grid.play(bassChannel, from, note(cloudChords[bar]->bass), songBass, 50);
-        grid.play(bassChannel, from + 10, transpose(note(cloudChords[bar]->bass), 12), songBass, 40);
+        grid.play(bassChannel, from, note(cloudChords[bar]->bass), songBass, 56);
+        grid.play(bassChannel, from + 10, transpose(note(cloudChords[bar]->bass), 12), songBass, 46);
         grid.keyOff(bassChannel, from + 14);
     }
 }
@@ -404,7 +414,7 @@ void cloudEndOrder(ScoreGrid& grid) {
     melody(grid, cloudLine2, 40);
     snareRoll(grid, 48, 55, 1, 20, 44);
     accent(grid, 55, chordAm, true);
-    crash(grid, 55, 56);
+    crash(grid, 55, 46);
     for (int row : {56, 57, 59}) gatedHit(grid, row, chordAm, true);
     snareRoll(grid, 60, 64, 1, 40, 56);
 }
@@ -438,14 +448,14 @@ void spinOrder(ScoreGrid& grid, const Progression& chords, const char* line, boo
         if (rollOut && bar == 3) break;
         grid.play(kickChannel, from, note("C4"), songKick, groove(56));
         grid.play(snareChannel, from + 8, note("C4"), songSnare, groove(30));
-        grid.play(bassChannel, from, note(chords[bar]->bass), songBass, 46);
+        grid.play(bassChannel, from, note(chords[bar]->bass), songBass, 58);
         grid.keyOff(bassChannel, from + 12);
         for (int row = from + 2; row < from + rowsPerBar; row += 4) {
             grid.play(hatChannel, row, note("C4"), songClosedHat, 20);
         }
     }
     if (rollOut) {
-        grid.play(bassChannel, 48, note(chords[3]->bass), songBass, 46);
+        grid.play(bassChannel, 48, note(chords[3]->bass), songBass, 58);
         snareRoll(grid, 48, 56, 2, 24, 40);
         snareRoll(grid, 56, 64, 1, 40, 58);
     }
@@ -468,7 +478,7 @@ void finalFlightOrder(ScoreGrid& grid) {
 void endingOrder(ScoreGrid& grid) {
     accent(grid, 0, chordAm, true);
     crash(grid, 0, 58);
-    padChord(grid, 0, chordAm, 44);
+    padChord(grid, 0, chordAm, 38);
     grid.play(leadChannel, 0, note("A4"), songLead, 44);
     grid.keyOff(leadChannel, 20);
     grid.keyOff(echoChannel, 0);

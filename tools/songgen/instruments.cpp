@@ -35,7 +35,7 @@ constexpr int32_t samplePeak = 30000; // a little headroom under full scale for 
 constexpr int32_t drumDrive = 256;
 constexpr int32_t bassDrive = 512;
 constexpr int32_t pluckDrive = 512;
-constexpr int32_t padDrive = 1024;
+constexpr int32_t padDrive = 2048;
 constexpr int32_t leadDrive = 1024;
 
 std::vector<int16_t> saturated(std::vector<int32_t> frames, int32_t driveQ8) {
@@ -225,7 +225,7 @@ XmInstrument makeBass() {
         }
     }
     XmInstrument bass = looped("bass", saturatedTone(out, bassDrive, cycleFrames), sweepCycles * cycleFrames, cycleFrames);
-    bass.volumeEnvelope = {{{0, 64}, {6, 60}, {30, 52}}, 2};
+    bass.volumeEnvelope = {{{0, 64}, {6, 62}, {30, 56}}, 2};
     bass.fadeout = 3000;
     return bass;
 }
