@@ -142,15 +142,16 @@ void snareRoll(ScoreGrid& grid, int fromRow, int toRow, int step, int fromVolume
 }
 
 // A hit that the picture follows: kick, stab (and bass) on the chord's root.
-void accent(ScoreGrid& grid, int row, const Chord& chord, bool withBass) {
-    grid.play(kickChannel, row, note("C4"), songKick, 52);
-    grid.play(stabChannel, row, note(chord.stab), songStab, 58);
+void accent(ScoreGrid& grid, int row, const Chord& chord, bool withBass, int kickVolume = 52, int stabVolume = 58) {
+    grid.play(kickChannel, row, note("C4"), songKick, kickVolume);
+    grid.play(stabChannel, row, note(chord.stab), songStab, stabVolume);
     if (withBass) grid.play(bassChannel, row, note(chord.bass), songBass, 44);
 }
 
-// An accent whose bass stops with its row, so that the next row is clearly after the hit.
+// An accent whose bass stops with its row, so that the next row is clearly after the hit. These
+// are the intro's hits, over a held pad and little else: they play at full volume to stand out.
 void shortAccent(ScoreGrid& grid, int row, const Chord& chord, bool withBass) {
-    accent(grid, row, chord, withBass);
+    accent(grid, row, chord, withBass, 64, 64);
     if (withBass) grid.effect(bassChannel, row, xmEffectExtended, xmNoteCutAtTick | 5);
 }
 
@@ -291,7 +292,7 @@ const char* const spinLine2 = "0:F5 8:E5 16:E5 24:G5 32:F5 40:D5 48:E5 56:G#5 62
 // Intro half: pad chord, accents at rows 8, 14, 20, 26, 31 of the half; `layer` adds soft hats
 // (1), plucks (2) and bass on the accents (3) as the intro grows.
 void introHalf(ScoreGrid& grid, int base, const Chord& chord, int layer) {
-    padChord(grid, base, chord, 16);
+    padChord(grid, base, chord, 20);
     for (int offset : {8, 14, 20, 26, 31}) shortAccent(grid, base + offset, chord, layer >= 3);
     crash(grid, base + 8, 44);
     grid.play(hatChannel, base + 31, note("C4"), songOpenHat, 36);
@@ -314,7 +315,7 @@ void buildOrder4(ScoreGrid& grid) {
     introHalf(grid, 0, chordAm, 3);
     padChord(grid, 32, chordF, 24);
     for (int row : {40, 46, 52}) shortAccent(grid, row, chordF, true);
-    crash(grid, 40, 44);
+    crash(grid, 40, 36);
     pluckBroken(grid, 32, 54, chordF, 10, 22);
     hitRun(grid, 54, 57, chordF);
     snareRoll(grid, 58, 64, 1, 26, 50);
@@ -414,7 +415,7 @@ void cloudEndOrder(ScoreGrid& grid) {
     melody(grid, cloudLine2, 40);
     snareRoll(grid, 48, 55, 1, 20, 44);
     accent(grid, 55, chordAm, true);
-    crash(grid, 55, 46);
+    crash(grid, 55, 40);
     for (int row : {56, 57, 59}) gatedHit(grid, row, chordAm, true);
     snareRoll(grid, 60, 64, 1, 40, 56);
 }
@@ -478,7 +479,7 @@ void finalFlightOrder(ScoreGrid& grid) {
 void endingOrder(ScoreGrid& grid) {
     accent(grid, 0, chordAm, true);
     crash(grid, 0, 58);
-    padChord(grid, 0, chordAm, 38);
+    padChord(grid, 0, chordAm, 40);
     grid.play(leadChannel, 0, note("A4"), songLead, 44);
     grid.keyOff(leadChannel, 20);
     grid.keyOff(echoChannel, 0);
