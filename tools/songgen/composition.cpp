@@ -333,7 +333,7 @@ void buildOrder(ScoreGrid& grid, const Chord& last, bool second) {
         if (row % 4 == 2) grid.play(hatChannel, row, note("C4"), songClosedHat, 26 + growth);
     }
     // The bass and plucks stop a row before the hits, so that the run starts out of a gap.
-    bassPumpProgression(grid, chords, 58, 36 + growth);
+    bassPumpProgression(grid, chords, 58, 46 + growth);
     for (int bar = 0; bar < 4; ++bar) {
         const int from = bar * rowsPerBar;
         pluckBroken(grid, from, std::min(58, from + rowsPerBar), *chords[bar], 16 + bar * 4, 20 + bar * 4);
