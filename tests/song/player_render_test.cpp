@@ -96,12 +96,12 @@ double mixLevel(const PlayerRender& render) {
 // The loudness the song had before the mixer took the references' headroom (a channel at full
 // volume gave full scale then, half of it now): 8,796, the level of that mix measured as
 // mixLevel() does, with the song of that time (order 0 of 64 rows; it clipped 5,696 samples).
-// Saturated samples and a lighter groove bring back 3.7 of the 6 dB without clipping; the rest
-// would cost the intro's accents their contrast or clip the flights, so the song stays within
-// 2.5 dB of that level.
+// The song's own volumes and samples bring back 5 of the 6 dB: level is carried by the tones that
+// hold it best for their peaks (a saturated bass at full volume, a squarer pad), while the drums,
+// whose peaks meet the held tones' on the beat, are no longer bent flat.
 TEST(SongPlayback, IsNearlyAsLoudAsBeforeTheMixHadHeadroomWithoutClipping) {
     constexpr double levelBeforeHeadroom = 8796.0;
-    constexpr double allowedShortfallDb = 2.5;
+    constexpr double allowedShortfallDb = 1.0;
     const PlayerRender ours = renderWithPlayer(composeSoundtrack(), -1);
     int32_t peak = 0;
     for (int32_t value : ours.mix) peak = std::max(peak, std::abs(value));

@@ -66,10 +66,15 @@ uint8_t transpose(uint8_t base, int semitones) { return static_cast<uint8_t>(bas
 // ---- building blocks ----
 
 // The kick and snare of the grooves and rolls play at about half the volume their parts are
-// written at; accents and hits keep theirs. The drum samples are saturated (instruments.cpp), so
-// the grooves keep their weight while their peaks, on every beat of the full sections, no
-// longer set the song's level.
+// written at; accents and hits keep theirs, so that their peaks, on every beat of the full
+// sections, no longer set the song's level.
 int groove(int volume) { return volume * 9 / 16; }
+
+// The full sections' bass and pad. The bass, a saturated saw, carries the most level for its
+// peak of all the instruments, so it plays at full volume; the pad's three voices meet at their
+// peaks more often than one voice, so they stay lower.
+constexpr int flightBass = 64;
+constexpr int flightPad = 28;
 
 void padChord(ScoreGrid& grid, int row, const Chord& chord, int volume) {
     for (int voice = 0; voice < 3; ++voice) {
@@ -137,15 +142,16 @@ void snareRoll(ScoreGrid& grid, int fromRow, int toRow, int step, int fromVolume
 }
 
 // A hit that the picture follows: kick, stab (and bass) on the chord's root.
-void accent(ScoreGrid& grid, int row, const Chord& chord, bool withBass) {
-    grid.play(kickChannel, row, note("C4"), songKick, 52);
-    grid.play(stabChannel, row, note(chord.stab), songStab, 58);
+void accent(ScoreGrid& grid, int row, const Chord& chord, bool withBass, int kickVolume = 52, int stabVolume = 58) {
+    grid.play(kickChannel, row, note("C4"), songKick, kickVolume);
+    grid.play(stabChannel, row, note(chord.stab), songStab, stabVolume);
     if (withBass) grid.play(bassChannel, row, note(chord.bass), songBass, 44);
 }
 
-// An accent whose bass stops with its row, so that the next row is clearly after the hit.
+// An accent whose bass stops with its row, so that the next row is clearly after the hit. These
+// are the intro's hits, over a held pad and little else: they play at full volume to stand out.
 void shortAccent(ScoreGrid& grid, int row, const Chord& chord, bool withBass) {
-    accent(grid, row, chord, withBass);
+    accent(grid, row, chord, withBass, 64, 64);
     if (withBass) grid.effect(bassChannel, row, xmEffectExtended, xmNoteCutAtTick | 5);
 }
 
@@ -154,21 +160,28 @@ void crash(ScoreGrid& grid, int row, int volume) { grid.play(crashChannel, row, 
 // A hit cut off after half a row (note cut at tick 3 of 6), so that the next one starts from
 // near silence: a stutter the eye can follow flash by flash.
 void gatedHit(ScoreGrid& grid, int row, const Chord& chord, bool withKick) {
-    grid.play(snareChannel, row, note("C4"), songSnare, 48);
+    grid.play(snareChannel, row, note("C4"), songSnare, 64);
     grid.effect(snareChannel, row, xmEffectExtended, xmNoteCutAtTick | 3);
     grid.play(stabChannel, row, note(chord.stab), songStab, 64);
     grid.effect(stabChannel, row, xmEffectExtended, xmNoteCutAtTick | 3);
     if (withKick) {
-        grid.play(kickChannel, row, note("C4"), songKick, 48);
+        grid.play(kickChannel, row, note("C4"), songKick, 64);
         grid.effect(kickChannel, row, xmEffectExtended, xmNoteCutAtTick | 3);
     }
+}
+
+// Stops a channel at once rather than letting its note fade out: a release would pile up under
+// the hits that follow and take the place of the level they should have.
+void silence(ScoreGrid& grid, int channel, int row) {
+    grid.keyOff(channel, row);
+    grid.effect(channel, row, xmEffectSetVolume, 0);
 }
 
 // The strobe runs: one gated hit per row, with the bass and plucks stopped underneath.
 void hitRun(ScoreGrid& grid, int fromRow, int toRow, const Chord& chord) {
     for (int row = fromRow; row <= toRow; ++row) gatedHit(grid, row, chord, true);
-    grid.keyOff(bassChannel, fromRow);
-    grid.keyOff(pluckChannel, fromRow);
+    silence(grid, bassChannel, fromRow);
+    silence(grid, pluckChannel, fromRow);
     crash(grid, fromRow, 48);
 }
 
@@ -279,7 +292,7 @@ const char* const spinLine2 = "0:F5 8:E5 16:E5 24:G5 32:F5 40:D5 48:E5 56:G#5 62
 // Intro half: pad chord, accents at rows 8, 14, 20, 26, 31 of the half; `layer` adds soft hats
 // (1), plucks (2) and bass on the accents (3) as the intro grows.
 void introHalf(ScoreGrid& grid, int base, const Chord& chord, int layer) {
-    padChord(grid, base, chord, 16);
+    padChord(grid, base, chord, 20);
     for (int offset : {8, 14, 20, 26, 31}) shortAccent(grid, base + offset, chord, layer >= 3);
     crash(grid, base + 8, 44);
     grid.play(hatChannel, base + 31, note("C4"), songOpenHat, 36);
@@ -302,7 +315,7 @@ void buildOrder4(ScoreGrid& grid) {
     introHalf(grid, 0, chordAm, 3);
     padChord(grid, 32, chordF, 24);
     for (int row : {40, 46, 52}) shortAccent(grid, row, chordF, true);
-    crash(grid, 40, 44);
+    crash(grid, 40, 36);
     pluckBroken(grid, 32, 54, chordF, 10, 22);
     hitRun(grid, 54, 57, chordF);
     snareRoll(grid, 58, 64, 1, 26, 50);
@@ -313,17 +326,20 @@ void buildOrder4(ScoreGrid& grid) {
 void buildOrder(ScoreGrid& grid, const Chord& last, bool second) {
     const Progression chords = {&chordDm, &chordDm, &chordF, &last};
     const int growth = second ? 6 : 0;
-    padProgression(grid, chords, 32 + growth);
+    padProgression(grid, chords, 26 + growth);
     crash(grid, 0, 40);
     for (int row = 0; row < 59; ++row) {
         if (row % 4 == 0) grid.play(kickChannel, row, note("C4"), songKick, groove(48 + growth));
         if (row % 4 == 2) grid.play(hatChannel, row, note("C4"), songClosedHat, 26 + growth);
     }
-    bassPumpProgression(grid, chords, 59, 36 + growth);
+    // The bass and plucks stop a row before the hits, so that the run starts out of a gap.
+    bassPumpProgression(grid, chords, 58, 46 + growth);
     for (int bar = 0; bar < 4; ++bar) {
         const int from = bar * rowsPerBar;
-        pluckBroken(grid, from, std::min(59, from + rowsPerBar), *chords[bar], 16 + bar * 4, 20 + bar * 4);
+        pluckBroken(grid, from, std::min(58, from + rowsPerBar), *chords[bar], 16 + bar * 4, 20 + bar * 4);
     }
+    silence(grid, bassChannel, 58);
+    silence(grid, pluckChannel, 58);
     if (second) {
         snareRoll(grid, 32, 48, 4, 30, 40);
         snareRoll(grid, 48, 59, 1, 28, 52);
@@ -339,8 +355,8 @@ void themeOrder(ScoreGrid& grid, const char* line, bool busy, bool fill) {
     crash(grid, 0, 46);
     drumsFull(grid, 0, fill ? 60 : 64, busy);
     if (fill) snareRoll(grid, 60, 64, 1, 40, 56);
-    bassPumpProgression(grid, themeChords, 64, 48);
-    padProgression(grid, themeChords, 32);
+    bassPumpProgression(grid, themeChords, 64, flightBass);
+    padProgression(grid, themeChords, flightPad);
     melody(grid, line, 46);
     for (int bar = 0; bar < 4; ++bar) {
         pluckChords(grid, bar * rowsPerBar + 2, (bar + 1) * rowsPerBar, *themeChords[bar], 4, 16);
@@ -352,10 +368,10 @@ void themeOrder(ScoreGrid& grid, const char* line, bool busy, bool fill) {
 void flightEndOrder(ScoreGrid& grid) {
     crash(grid, 0, 46);
     drumsFull(grid, 0, 32, true);
-    bassPump(grid, 0, 16, chordAm, 48);
-    bassPump(grid, 16, 32, chordF, 48);
-    padChord(grid, 0, chordAm, 32);
-    padChord(grid, 16, chordF, 32);
+    bassPump(grid, 0, 16, chordAm, flightBass);
+    bassPump(grid, 16, 32, chordF, flightBass);
+    padChord(grid, 0, chordAm, flightPad);
+    padChord(grid, 16, chordF, flightPad);
     melody(grid, themeClose, 46);
     accent(grid, 32, chordAm, true);
     crash(grid, 32, 50);
@@ -373,8 +389,8 @@ const Progression cloudChords = {&chordF, &chordG, &chordEm, &chordAm};
 void cloudBass(ScoreGrid& grid, int toRow) {
     for (int bar = 0; bar < 4 && bar * rowsPerBar < toRow; ++bar) {
         const int from = bar * rowsPerBar;
-        grid.play(bassChannel, from, note(cloudChords[bar]->bass), songBass, 50);
-        grid.play(bassChannel, from + 10, transpose(note(cloudChords[bar]->bass), 12), songBass, 40);
+        grid.play(bassChannel, from, note(cloudChords[bar]->bass), songBass, 56);
+        grid.play(bassChannel, from + 10, transpose(note(cloudChords[bar]->bass), 12), songBass, 46);
         grid.keyOff(bassChannel, from + 14);
     }
 }
@@ -399,7 +415,7 @@ void cloudEndOrder(ScoreGrid& grid) {
     melody(grid, cloudLine2, 40);
     snareRoll(grid, 48, 55, 1, 20, 44);
     accent(grid, 55, chordAm, true);
-    crash(grid, 55, 56);
+    crash(grid, 55, 40);
     for (int row : {56, 57, 59}) gatedHit(grid, row, chordAm, true);
     snareRoll(grid, 60, 64, 1, 40, 56);
 }
@@ -410,8 +426,8 @@ void secondFlightOrder(ScoreGrid& grid, const char* line, bool last) {
     crash(grid, 0, 46);
     const int grooveEnd = last ? 48 : 64;
     drumsFull(grid, 0, grooveEnd, true);
-    bassPumpProgression(grid, flightChords, last ? 55 : 64, 48);
-    padProgression(grid, flightChords, 32);
+    bassPumpProgression(grid, flightChords, last ? 55 : 64, flightBass);
+    padProgression(grid, flightChords, flightPad);
     pluckChordsProgression(grid, flightChords, 2, 18);
     melody(grid, line, 46);
     if (last) {
@@ -433,14 +449,14 @@ void spinOrder(ScoreGrid& grid, const Progression& chords, const char* line, boo
         if (rollOut && bar == 3) break;
         grid.play(kickChannel, from, note("C4"), songKick, groove(56));
         grid.play(snareChannel, from + 8, note("C4"), songSnare, groove(30));
-        grid.play(bassChannel, from, note(chords[bar]->bass), songBass, 46);
+        grid.play(bassChannel, from, note(chords[bar]->bass), songBass, 58);
         grid.keyOff(bassChannel, from + 12);
         for (int row = from + 2; row < from + rowsPerBar; row += 4) {
             grid.play(hatChannel, row, note("C4"), songClosedHat, 20);
         }
     }
     if (rollOut) {
-        grid.play(bassChannel, 48, note(chords[3]->bass), songBass, 46);
+        grid.play(bassChannel, 48, note(chords[3]->bass), songBass, 58);
         snareRoll(grid, 48, 56, 2, 24, 40);
         snareRoll(grid, 56, 64, 1, 40, 58);
     }
@@ -452,8 +468,8 @@ void finalFlightOrder(ScoreGrid& grid) {
     crash(grid, 0, 46);
     drumsFull(grid, 0, 56, true);
     snareRoll(grid, 56, 64, 1, 40, 60);
-    bassPumpProgression(grid, chords, 64, 48);
-    padProgression(grid, chords, 34);
+    bassPumpProgression(grid, chords, 64, flightBass);
+    padProgression(grid, chords, flightPad + 2);
     melody(grid, themeFinal, 46);
     pluckBrokenProgression(grid, chords, 20);
 }
@@ -463,7 +479,7 @@ void finalFlightOrder(ScoreGrid& grid) {
 void endingOrder(ScoreGrid& grid) {
     accent(grid, 0, chordAm, true);
     crash(grid, 0, 58);
-    padChord(grid, 0, chordAm, 44);
+    padChord(grid, 0, chordAm, 40);
     grid.play(leadChannel, 0, note("A4"), songLead, 44);
     grid.keyOff(leadChannel, 20);
     grid.keyOff(echoChannel, 0);

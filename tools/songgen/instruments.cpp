@@ -29,12 +29,13 @@ constexpr int8_t relativeNoteForCycle(uint32_t cycleFrames) {
 constexpr int32_t samplePeak = 30000; // a little headroom under full scale for interpolation
 
 // The saturation baked into a sample (synthSaturate's drive, Q8): the held tones carry more level
-// per peak, so the song is louder without clipping; the kick and snare are bent a little, so
-// that the grooves keep their weight at the lower volumes the composition gives them.
-constexpr int32_t drumDrive = 512;
+// per peak, so the song is louder without clipping. The kick and snare are only rounded: a drum
+// bent flat stays near its peak for the whole beat, where the held tones' peaks meet it, and the
+// song's loudest moments are those meetings on the beat.
+constexpr int32_t drumDrive = 256;
 constexpr int32_t bassDrive = 512;
 constexpr int32_t pluckDrive = 512;
-constexpr int32_t padDrive = 1024;
+constexpr int32_t padDrive = 2048;
 constexpr int32_t leadDrive = 1024;
 
 std::vector<int16_t> saturated(std::vector<int32_t> frames, int32_t driveQ8) {
@@ -224,7 +225,7 @@ XmInstrument makeBass() {
         }
     }
     XmInstrument bass = looped("bass", saturatedTone(out, bassDrive, cycleFrames), sweepCycles * cycleFrames, cycleFrames);
-    bass.volumeEnvelope = {{{0, 64}, {6, 54}, {30, 44}}, 2};
+    bass.volumeEnvelope = {{{0, 64}, {6, 62}, {30, 56}}, 2};
     bass.fadeout = 3000;
     return bass;
 }
