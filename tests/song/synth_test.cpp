@@ -55,7 +55,9 @@ TEST(Synth, SaturationFollowsTheCubicAndStaysWithinFullScale) {
             const double x = std::clamp(input[i] / 20000.0 * drive / 256.0, -1.0, 1.0);
             EXPECT_NEAR(frames[i], 32768 * (1.5 * x - 0.5 * x * x * x), 2.0) << "drive " << drive << " input " << input[i];
             EXPECT_EQ(frames[i], -frames[frames.size() - 1 - i]) << "drive " << drive;
-            if (i > 0) EXPECT_GE(frames[i], frames[i - 1]) << "drive " << drive;
+            if (i > 0) {
+                EXPECT_GE(frames[i], frames[i - 1]) << "drive " << drive;
+            }
         }
         EXPECT_EQ(frames.back(), 32768) << "the largest input reaches full scale";
     }
