@@ -20,6 +20,12 @@ FENN_EXE = BUILD_DIR / "Fenn.exe"
 # gradient with a moving bar and a marker that follows the music's row.
 TEST_PATTERN_EXE = BUILD_DIR / "FennTestPattern.exe"
 MAIN_CAPTION = "Carbon Lantern / nIMB (1996)"
+# The eight CRT effects, as the configuration file names them.
+CRT_EFFECTS = (b"Scanlines", b"Distortion", b"Glow", b"RGBMask", b"Persistence", b"ChromaticSeparation",
+               b"ColorBleeding", b"Bloom")
+# Every effect off: the frame goes to the screen through the plain GDI stretch, in the very
+# colours of its palette.
+PLAIN_PICTURE_INI = b"[CRT]\r\n" + b"".join(b"%s=0\r\n" % key for key in CRT_EFFECTS)
 # The setup dialog's client area in dialog units, and its controls' rectangles (x, y, w, h).
 SETUP_DIALOG_UNITS = (269, 289)
 SETUP_CONTROLS = {

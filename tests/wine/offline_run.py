@@ -30,3 +30,18 @@ def play_offline(folder, frames=()):
     assert sorted(stages) == list(range(1, 35)), result.stdout
     length = int(re.search(r"^production: (\d+) frames", result.stdout, re.MULTILINE).group(1))
     return length, stages
+
+
+def frame_rgb(path, crop=None):
+    """A picture (cropped to "WxH+X+Y" first, if asked) brought to the frame's 320 x 200 pixels by
+    point sampling, as packed RGB rows, top first."""
+    command = ["convert", str(path)]
+    if crop:
+        command += ["-crop", crop, "+repage"]
+    return subprocess.run(command + ["-sample", "320x200!", "-depth", "8", "rgb:-"], capture_output=True,
+                          check=True, timeout=30).stdout
+
+
+def offline_frame(folder, frame):
+    """Frame N of the offline run, as play_offline wrote it into folder, at 320 x 200."""
+    return frame_rgb(folder / f"production-{frame}.png")

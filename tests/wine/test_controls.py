@@ -5,15 +5,11 @@ import time
 
 import pytest
 
-from harness import BUILD_DIR, MAIN_CAPTION, SETUP_CONTROLS, SETUP_DIALOG_UNITS, WineSession
+from harness import BUILD_DIR, MAIN_CAPTION, PLAIN_PICTURE_INI, SETUP_CONTROLS, SETUP_DIALOG_UNITS, WineSession
 
 ARTIFACTS = BUILD_DIR / "test-artifacts"
 MODE_REFUSED = "Windows could not activate the selected display mode. The demo will remain windowed."
 
-# The eight CRT effects off: the frame goes to the screen through the plain GDI stretch.
-PLAIN_PICTURE_INI = b"[CRT]\r\n" + b"".join(b"%s=0\r\n" % key for key in (
-    b"Scanlines", b"Distortion", b"Glow", b"RGBMask", b"Persistence", b"ChromaticSeparation",
-    b"ColorBleeding", b"Bloom"))
 WHITE = (252, 252, 252)  # level 63 of the VGA DAC: the test pattern's frame (FennTestPattern.exe)
 
 

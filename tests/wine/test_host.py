@@ -6,17 +6,12 @@ import time
 
 import pytest
 
-from harness import BUILD_DIR, MAIN_CAPTION
+from harness import BUILD_DIR, MAIN_CAPTION, PLAIN_PICTURE_INI
 
 # SHA-256 of the 93-line, 2,760-byte commented template /saveconfig writes.
 TEMPLATE_SHA256 = "7b4f20870d508b456221a1505620739ab366162136c06d6d6a69c2286be36864"
 ARTIFACTS = BUILD_DIR / "test-artifacts"
 
-
-# The eight CRT effects off: the frame goes to the screen through the plain GDI stretch.
-PLAIN_PICTURE_INI = b"[CRT]\r\n" + b"".join(b"%s=0\r\n" % key for key in (
-    b"Scanlines", b"Distortion", b"Glow", b"RGBMask", b"Persistence", b"ChromaticSeparation",
-    b"ColorBleeding", b"Bloom"))
 
 
 def start_fenn(wine, folder, *args):

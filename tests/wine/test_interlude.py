@@ -4,16 +4,14 @@ import re
 import subprocess
 import time
 
-from harness import BUILD_DIR, MAIN_CAPTION
+from harness import BUILD_DIR, MAIN_CAPTION, PLAIN_PICTURE_INI
 from offline_run import native_tools_dir
 
 ARTIFACTS = BUILD_DIR / "test-artifacts"
 
 # No CRT effects and no 4:3 correction: the 640 x 400 text screen shows at exactly twice its size
 # in a 1280 x 800 client area, so every text pixel is a 2 x 2 block.
-PLAIN_2X_INI = b"[CRT]\r\nAspectRatio4x3=0\r\n" + b"".join(b"%s=0\r\n" % key for key in (
-    b"Scanlines", b"Distortion", b"Glow", b"RGBMask", b"Persistence", b"ChromaticSeparation",
-    b"ColorBleeding", b"Bloom"))
+PLAIN_2X_INI = PLAIN_PICTURE_INI + b"AspectRatio4x3=0\r\n"
 CLIENT = (1280, 800)
 SCALE = 2
 

@@ -10,18 +10,12 @@ its colours with the right one."""
 import subprocess
 import time
 
-from harness import BUILD_DIR, MAIN_CAPTION
-from offline_run import play_offline
+from harness import BUILD_DIR, MAIN_CAPTION, PLAIN_PICTURE_INI
+from offline_run import frame_rgb, offline_frame, play_offline
 
 ARTIFACTS = BUILD_DIR / "test-artifacts"
 FRAME_RATE = 70
 INTERLUDE_SECONDS = 5
-
-# The eight CRT effects off: the frame reaches the screen through the plain GDI stretch, in the
-# very colours of its palette.
-PLAIN_PICTURE_INI = b"[CRT]\r\n" + b"".join(b"%s=0\r\n" % key for key in (
-    b"Scanlines", b"Distortion", b"Glow", b"RGBMask", b"Persistence", b"ChromaticSeparation",
-    b"ColorBleeding", b"Bloom"))
 
 # The major scenes: the stage that plays each, and where in the stage (a fraction of its length)
 # to look, away from its fades.
@@ -40,6 +34,7 @@ PAUSED_SCENE = ("first-flight-paused", 22, 0.3)
 PAUSE_SECONDS = 3.0
 REFERENCE_SPAN = 3 * FRAME_RATE // 2  # reference frames from 1.5 s before to 1.5 s after
 REFERENCE_STEP = 3
+LEAD_IN_SEARCH = 400  # frames after stage 1 begins in which the first picture lights the screen
 
 
 def stage_frame(stages, stage, fraction):
@@ -49,31 +44,24 @@ def stage_frame(stages, stage, fraction):
     return start + int((end - start) * fraction)
 
 
-def preview(folder, frames):
-    """The offline run's stage log ({stage: first frame}); writes the frames asked for."""
-    return play_offline(folder, frames)[1]
-
-
 def rgb(path):
-    """Width, height and the packed RGB bytes of a picture."""
-    size = subprocess.run(["identify", "-format", "%w %h", str(path)], capture_output=True, text=True,
-                          check=True, timeout=30).stdout.split()
-    data = subprocess.run(["convert", str(path), "-depth", "8", "rgb:-"], capture_output=True, check=True,
+    """The packed RGB bytes of a picture."""
+    return subprocess.run(["convert", str(path), "-depth", "8", "rgb:-"], capture_output=True, check=True,
                           timeout=30).stdout
-    return int(size[0]), int(size[1]), data
 
 
 def colours(path, step=1):
     """The colours of a picture (every step-th pixel), as 6-bit levels: what the VGA DAC holds."""
-    _, _, data = rgb(path)
+    data = rgb(path)
     return [(data[i] >> 2, data[i + 1] >> 2, data[i + 2] >> 2) for i in range(0, len(data), 3 * step)]
 
 
 def scene_match(shot, references):
     """The share of the screenshot's lit pixels whose colour appears in the reference frames,
     and the share of lit pixels in the screenshot."""
-    every_colour = subprocess.run(["convert", *map(str, references), "-unique-colors", "-background", "black", "-append", "-depth", "8",
-                                   "rgb:-"], capture_output=True, check=True, timeout=120).stdout
+    every_colour = subprocess.run(["convert", *map(str, references), "-unique-colors", "-background", "black",
+                                   "-append", "-depth", "8", "rgb:-"], capture_output=True, check=True,
+                                  timeout=120).stdout
     palette = {(every_colour[i] >> 2, every_colour[i + 1] >> 2, every_colour[i + 2] >> 2)
                for i in range(0, len(every_colour), 3)}
     pixels = colours(shot, step=7)
@@ -90,36 +78,20 @@ def is_lit(path):
     return float(brightest) > 11 / 255
 
 
-def first_lit_frame(folder, lead_in_end):
-    """The first frame of the offline run with anything on the screen."""
-    frames = range(lead_in_end, lead_in_end + 400)
-    preview(folder, frames)
-    return next(f for f in frames if is_lit(folder / f"production-{f}.png"))
-
-
-def frame_pixels(path, crop=None):
-    """A picture brought to the frame's 320 x 200 pixels by point sampling, as bytes."""
-    command = ["convert", str(path)]
-    if crop:
-        command += ["-crop", crop, "+repage"]
-    return subprocess.run(command + ["-sample", "320x200!", "-depth", "8", "rgb:-"], capture_output=True,
-                          check=True, timeout=30).stdout
-
-
 def locate(shot, folder, frames):
     """The frame of the offline run (among those given) that the full-screen screenshot shows:
     the one it differs least from."""
     # Full screen on 1280 x 1024: the frame stretched to 1280 x 960, 32 rows down.
-    shown = frame_pixels(shot, "1280x960+0+32")[::7]
+    shown = frame_rgb(shot, "1280x960+0+32")[::7]
     def distance(frame):
-        reference = frame_pixels(folder / f"production-{frame}.png")[::7]
+        reference = offline_frame(folder, frame)[::7]
         return sum(abs(x - y) for x, y in zip(shown, reference))
     return min(frames, key=distance)
 
 
-def reference_frames(stages, frame):
+def reference_frames(length, frame):
     """The offline frames around a moment of the run, within the run."""
-    return [f for f in range(frame - REFERENCE_SPAN, frame + REFERENCE_SPAN + 1, REFERENCE_STEP) if 0 <= f < stages[34]]
+    return [f for f in range(frame - REFERENCE_SPAN, frame + REFERENCE_SPAN + 1, REFERENCE_STEP) if 0 <= f < length]
 
 
 def wait_until(moment):
@@ -129,17 +101,18 @@ def wait_until(moment):
 
 
 def test_the_whole_production_plays_in_real_time_and_a_pause_in_a_3d_scene_resumes_where_it_stopped(wine):
+    # Once for the stage log, once more for the frames it places.
     references = wine.work / "preview"
     references.mkdir()
-    stages = preview(references, [])
+    length, stages = play_offline(references)
     moments = {name: stage_frame(stages, stage, fraction) for name, stage, fraction in SCENES + [PAUSED_SCENE]}
-    wanted = sorted({f for name, _, _ in SCENES for f in reference_frames(stages, moments[name])})
+    wanted = {f for name, _, _ in SCENES for f in reference_frames(length, moments[name])}
     paused = moments[PAUSED_SCENE[0]]
     around_pause = range(paused - 2 * FRAME_RATE, paused + 6 * FRAME_RATE, 2)
-    preview(references, wanted + list(around_pause))
-    production_seconds = stages[34] / FRAME_RATE
-
-    first_lit = first_lit_frame(references, stages[1])
+    lead_in = range(stages[1], stages[1] + LEAD_IN_SEARCH)
+    play_offline(references, sorted(wanted.union(around_pause, lead_in)))
+    production_seconds = length / FRAME_RATE
+    first_lit = next(f for f in lead_in if is_lit(references / f"production-{f}.png"))
 
     folder = wine.folder_with_fenn()
     (folder / "Fenn.ini").write_bytes(PLAIN_PICTURE_INI)
@@ -183,7 +156,7 @@ def test_the_whole_production_plays_in_real_time_and_a_pause_in_a_3d_scene_resum
     assert expected - 1.5 <= elapsed <= expected + 10, (elapsed, expected)
 
     matches = {name: scene_match(shot, [references / f"production-{f}.png"
-                                        for f in reference_frames(stages, moments[name])])
+                                        for f in reference_frames(length, moments[name])])
                for name, shot in shots.items()}
     for name, (matched, lit) in matches.items():
         assert lit > 0.003, f"{name}: the screen is black ({matches})"  # a title word covers a little of it
@@ -193,7 +166,7 @@ def test_the_whole_production_plays_in_real_time_and_a_pause_in_a_3d_scene_resum
     # of jumping ahead by the time spent paused. Where the run was is found among the offline
     # run's frames: a quarter of a second after resuming it is a few frames on, and three seconds
     # later about three seconds on.
-    assert rgb(still)[2] == rgb(before)[2], "no new frame while paused"
+    assert rgb(still) == rgb(before), "no new frame while paused"
     at_pause, at_resume, at_later = (locate(shot, references, around_pause) for shot in (before, resumed, later))
     assert 0 <= at_resume - at_pause <= FRAME_RATE, (at_pause, at_resume, at_later)
     assert 2 * FRAME_RATE <= at_later - at_pause <= 5 * FRAME_RATE, (at_pause, at_resume, at_later)

@@ -16,8 +16,8 @@ import time
 
 import pytest
 
-from harness import MAIN_CAPTION
-from offline_run import play_offline
+from harness import CRT_EFFECTS, MAIN_CAPTION, PLAIN_PICTURE_INI
+from offline_run import offline_frame, play_offline
 
 RECORD_CAPTION = "Fenn recording"
 DEMO_RATE = 70
@@ -28,13 +28,11 @@ PATTERN_DEMO_FRAMES = 350
 # The demo starts the song 1.4 s into the production: at demo frame 98, on the recording clock.
 MUSIC_START_SAMPLES = 98 * SAMPLE_RATE // DEMO_RATE
 
-EFFECTS = (b"Scanlines", b"Distortion", b"Glow", b"RGBMask", b"Persistence", b"ChromaticSeparation",
-           b"ColorBleeding", b"Bloom")
 # The eight CRT effects off and no aspect correction: the frame is composed by the plain GDI
 # stretch, one to one at 320 x 200, in the very colours of its palette.
-PLAIN_INI = b"[CRT]\r\n" + b"".join(b"%s=0\r\n" % key for key in EFFECTS) + b"AspectRatio4x3=0\r\n"
+PLAIN_INI = PLAIN_PICTURE_INI + b"AspectRatio4x3=0\r\n"
 # Every effect on, the persistence's history too: the longest chain the recorder can run.
-FULL_CHAIN_INI = b"[CRT]\r\n" + b"".join(b"%s=1\r\n" % key for key in EFFECTS)
+FULL_CHAIN_INI = b"[CRT]\r\n" + b"".join(b"%s=1\r\n" % key for key in CRT_EFFECTS)
 
 
 def record(wine, folder, fps, width, height, timeout=300):
@@ -102,12 +100,6 @@ def offline_run(wine):
     return length, stages, folder
 
 
-def preview_rgb(path):
-    """A fenn-preview frame (magnified twice) back at 320 x 200, as packed RGB rows."""
-    return subprocess.run(["convert", str(path), "-sample", "50%", "-depth", "8", "rgb:-"], capture_output=True,
-                          check=True, timeout=30).stdout
-
-
 def record_production(wine, length, fps, width, height):
     """The real production recorded through the plain stretch (the chain's own cost is not what
     these recordings are about, and it would make them many minutes longer), checked as a
@@ -145,12 +137,12 @@ def test_a_plain_recording_shows_the_very_frames_of_the_offline_run(wine, offlin
     assert not any(frames[0])
     compared = 0
     for n in range(1, (length + DEMO_RATE - 1) // DEMO_RATE):
-        reference = preview_rgb(references / f"production-{n * DEMO_RATE}.png")
+        reference = offline_frame(references, n * DEMO_RATE)
         assert frames[n] == reference, f"output frame {n} differs from demo frame {n * DEMO_RATE}"
         compared += any(reference)
     assert compared > len(stages) // 2
     # After the production, the interlude: not a frame of it.
-    last = preview_rgb(references / f"production-{(length - 1) // DEMO_RATE * DEMO_RATE}.png")
+    last = offline_frame(references, (length - 1) // DEMO_RATE * DEMO_RATE)
     assert frames[-1] != last
 
 
