@@ -10,11 +10,13 @@
 #include "record/recorder/recorder.h"
 #include "record/recorder/recorder_win.h"
 #include "render/crt/crt_preparation.h"
+#include "render/paint/area_scale.h"
 #include "render/paint/picture_layout.h"
 #include "render/presenter/presenter_win.h"
 #include "render/settings/crt_settings.h"
 
 #include <cstring>
+#include <vector>
 
 PaintSurface paintSurface;
 
@@ -24,6 +26,10 @@ constexpr int32_t kMaxSurfaceSide = 16384;
 
 // The paint's private copy of presentedFrame, so the frame lock is held only for the copy.
 PresentedFrame paintCopy;
+
+// The recording's preview at the client area's size.
+AreaScaler previewScaler;
+std::vector<uint32_t> previewPixels;
 
 void copyPresentedFrame()
 {
@@ -57,16 +63,21 @@ bool crtChainActive()
 }
 
 // The window shows a smoothed preview of exactly what was recorded; no overlay, no swap chain.
+// The smoothing is our own area mean rather than GDI's HALFTONE stretch, which under Wine
+// costs more than the capture and the file together.
 void showRecordingPreview(HDC paintDc, int32_t width, int32_t height)
 {
     RECT client;
     GetClientRect(hostState.mainWindow, &client);
-    const int saved = SaveDC(paintDc);
-    SetStretchBltMode(paintDc, HALFTONE);
-    SetBrushOrgEx(paintDc, 0, 0, nullptr); // HALFTONE needs the brush origin set after the mode
-    StretchBlt(paintDc, 0, 0, client.right, client.bottom, paintSurface.dc, 0, 0, width, height, SRCCOPY);
-    if (saved)
-        RestoreDC(paintDc, saved);
+    if (client.right <= 0 || client.bottom <= 0 || !GdiFlush() ||
+        !prepareAreaScaler(previewScaler, uint32_t(width), uint32_t(height), uint32_t(client.right),
+                           uint32_t(client.bottom)))
+        return;
+    previewPixels.resize(size_t(client.right) * size_t(client.bottom));
+    areaScale(previewScaler, paintSurface.pixels, previewPixels.data());
+    const BITMAPINFO info = topDown32BitInfo(client.right, client.bottom);
+    SetDIBitsToDevice(paintDc, 0, 0, DWORD(client.right), DWORD(client.bottom), 0, 0, 0, UINT(client.bottom),
+                      previewPixels.data(), &info, DIB_RGB_COLORS);
 }
 
 } // namespace
