@@ -80,6 +80,21 @@ void showRecordingPreview(HDC paintDc, int32_t width, int32_t height)
                       previewPixels.data(), &info, DIB_RGB_COLORS);
 }
 
+// Black wherever the picture does not reach; the picture itself covers the rest, so a frame
+// that fills the surface costs no fill at all.
+void fillAroundPicture(int32_t width, int32_t height, const PictureRect& picture)
+{
+    const int32_t left = picture.x > 0 ? picture.x : 0;
+    const int32_t top = picture.y > 0 ? picture.y : 0;
+    const int32_t right = picture.x + picture.width < width ? picture.x + picture.width : width;
+    const int32_t bottom = picture.y + picture.height < height ? picture.y + picture.height : height;
+    const RECT bands[4] = {{0, 0, width, top}, {0, bottom, width, height}, {0, top, left, bottom},
+                           {right, top, width, bottom}};
+    for (const RECT& band : bands)
+        if (band.right > band.left && band.bottom > band.top)
+            FillRect(paintSurface.dc, &band, HBRUSH(GetStockObject(BLACK_BRUSH)));
+}
+
 } // namespace
 
 bool ensurePaintSurface(HDC referenceDc, int32_t width, int32_t height)
@@ -162,9 +177,6 @@ void paintWindow(HDC paintDc)
     if (!ensurePaintSurface(paintDc, width, height))
         return;
 
-    RECT all = {0, 0, width, height};
-    FillRect(paintSurface.dc, &all, HBRUSH(GetStockObject(BLACK_BRUSH)));
-
     PictureOptions options = {};
     options.aspect4x3 = hostState.aspectRatio4x3 != 0;
     // A window always fits the picture to its client area; full screen may show whole multiples.
@@ -172,6 +184,7 @@ void paintWindow(HDC paintDc)
     options.zoomX = hostState.zoomX;
     options.zoomY = hostState.zoomY;
     const PictureRect picture = layoutPicture(uint32_t(width), uint32_t(height), sourceWidth, sourceRows, options);
+    fillAroundPicture(width, height, picture);
 
     SetStretchBltMode(paintSurface.dc, COLORONCOLOR);
     int lines;

@@ -200,14 +200,24 @@ def test_output_frames_show_the_first_demo_frame_after_their_time(wine, fps, mus
     assert all(shown == wanted for shown, wanted in seen), seen
 
 
-def test_escape_ends_the_recording_early_with_a_complete_file(wine):
+def scaled_down(frame, width, height, to_width, to_height):
+    """A decoded frame brought to to_width x to_height by ImageMagick's area mean."""
+    return subprocess.run(["convert", "-size", f"{width}x{height}", "-depth", "8", "rgb:-",
+                           "-scale", f"{to_width}x{to_height}!", "-depth", "8", "rgb:-"],
+                          input=frame, capture_output=True, check=True, timeout=30).stdout
+
+
+def test_escape_ends_the_recording_early_with_a_complete_file_and_the_window_previews_it_smoothed(wine):
+    # A frame twice the window's size, through the default CRT chain, whose scanlines are the
+    # detail a point-sampled preview would lose.
     folder = wine.folder_with_fenn(test_pattern=True)
-    process = wine.start(folder / "Fenn.exe", "/record", "70", "320", "240")
+    process = wine.start(folder / "Fenn.exe", "/record", "70", "640", "480")
     window = wine.find_window(MAIN_CAPTION, process=process)
     partial = folder / "Fenn-record-70.avi.partial"
     deadline = time.monotonic() + 60
     while not (partial.exists() and partial.stat().st_size > 4_000_000) and time.monotonic() < deadline:
         time.sleep(0.1)
+    preview = wine.pixels(wine.screenshot(wine.work / "record-preview.png", window))
     wine.key(window, "Escape")
     assert process.wait(60) == 0
     final = folder / "Fenn-record-70.avi"
@@ -216,6 +226,18 @@ def test_escape_ends_the_recording_early_with_a_complete_file(wine):
     frames = int(video["nb_read_frames"])
     assert 10 < frames < recorded_frames(PATTERN_DEMO_FRAMES, 70)
     assert len(audio_samples(final)) // 4 == frames * SAMPLE_RATE // 70
+
+    # The window showed one of the recorded frames, each pixel the mean of the area it covers.
+    height, width = len(preview), len(preview[0])
+    shown = bytes(channel for row in preview for pixel in row for channel in pixel)
+    recorded = video_frames(final, 640, 480)
+    means = [scaled_down(frame, 640, 480, width, height) for frame in recorded]
+    closest = min(range(len(means)), key=lambda n: sum(abs(a - b) for a, b in zip(shown[::97], means[n][::97])))
+    assert max(abs(a - b) for a, b in zip(shown, means[closest])) <= 3
+    point_sampled = subprocess.run(["convert", "-size", "640x480", "-depth", "8", "rgb:-", "-sample",
+                                    f"{width}x{height}!", "-depth", "8", "rgb:-"], input=recorded[closest],
+                                   capture_output=True, check=True, timeout=30).stdout
+    assert max(abs(a - b) for a, b in zip(shown, point_sampled)) > 20
 
 
 # ----- failures -----
