@@ -163,7 +163,15 @@ TEST(WorldSurfaces, TexturesTablesAndCurvesFallOffSmoothly)
         ASSERT_EQ(t.size(), assetTextureSize);
         EXPECT_LE(*std::max_element(t.begin(), t.begin() + assetTexelsSize), 31);
         EXPECT_LE(*std::max_element(t.begin() + assetTexelsSize, t.end()), 63);
-        EXPECT_EQ(t[assetTexelsSize] + t[assetTexelsSize + 1] + t[assetTexelsSize + 2], 0) << "entry 0 is the black background";
+        const uint8_t* palette = t.data() + assetTexelsSize;
+        const int background = palette[0] + palette[1] + palette[2];
+        if (n == 3) {
+            EXPECT_EQ(background, 0) << "the lantern spins in front of black";
+        } else { // the tunnel's far end: a dim colour of the ramp's dark end, not a black hole
+            EXPECT_GT(background, 0);
+            EXPECT_LT(background, palette[64 * 3] + palette[64 * 3 + 1] + palette[64 * 3 + 2]);
+            EXPECT_GT(background, palette[3] + palette[4] + palette[5]);
+        }
         const Bytes table = generateWorldColourTable(n);
         ASSERT_EQ(table.size(), assetColourTableSize);
         for (uint32_t row = 0; row < 256; row++)

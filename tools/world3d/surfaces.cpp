@@ -2,7 +2,8 @@
 //
 // A texel is a surface's brightness (albedo) in 32 levels; a colour-table row is an amount of
 // light. Each palette is one ramp of 256 colours from black to its brightest, so entry
-// 255 x albedo x light is the lit texel and light falls off through every step of the ramp.
+// 255 x albedo x light is the lit texel and light falls off through every step of the ramp;
+// the tunnels' entry 0, never a lit texel, is their far gloom.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -120,6 +121,16 @@ uint8_t rampLevel(const Ramp& ramp, uint32_t entry, uint32_t component)
     return uint8_t(std::clamp(std::lround(value), 0L, 63L));
 }
 
+// Entry 0 is what a flight's frame is cleared to, and it shows wherever the tunnel runs on
+// beyond the renderer's reach. In the tunnels' palettes it is an average wall as the ambient
+// light alone shows it, so the far end reads as distance instead of a black hole cut into the
+// picture. The lantern spins in front of true black.
+uint32_t farGloomEntry()
+{
+    const uint32_t ambientRow = generateShadeCurve()[generateLightCurve()[0]];
+    return generateWorldColourTable(1)[ambientRow * 32 + 16];
+}
+
 } // namespace
 
 Bytes generateWorldTexture(uint32_t texture)
@@ -131,6 +142,9 @@ Bytes generateWorldTexture(uint32_t texture)
     for (uint32_t entry = 0; entry < 256; entry++)
         for (uint32_t component = 0; component < 3; component++)
             out[assetTexelsSize + entry * 3 + component] = rampLevel(ramps[texture], entry, component);
+    if (texture != 3)
+        for (uint32_t component = 0; component < 3; component++)
+            out[assetTexelsSize + component] = rampLevel(ramps[texture], farGloomEntry(), component);
     return out;
 }
 
