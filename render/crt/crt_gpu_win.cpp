@@ -42,9 +42,10 @@ constexpr uint64_t kMapEntriesPerUpload = 65536;
 // EXPRESSION_A_TERM); a larger buffer it refuses is too large for it, not a broken device.
 constexpr uint64_t kSizeEveryDeviceAccepts = 128ull << 20;
 
-// How long the readback asks the device without sleeping: a real GPU finishes a chain in a
-// fraction of a millisecond, which a Sleep(1) would round up to a whole one or more.
-constexpr int64_t kYieldingMicroseconds = 500;
+// How long, on each side of the time the last run's wait took (and at first), the readback
+// asks the device between yields of the processor rather than between sleeps. A sleep lasts a
+// millisecond or more: a chain that finishes just after the ask would wait it out.
+constexpr int64_t kYieldingMicroseconds = 1500;
 
 enum class GpuBufferKind {
     Input,    // shader-resource view over R32_UINT words
@@ -88,6 +89,7 @@ struct CrtGpu {
     uint64_t peakDeviceBytes = 0;
     bool failed = false;      // latched until releaseCrtResources()
     bool lastRunOk = false;
+    int64_t lastWaitTicks = 0; // how long the last readback waited for the device
 };
 
 // Why the resources could not be made.
@@ -444,23 +446,28 @@ int64_t counterNow()
 // Waits until the device has run everything recorded so far. Map() would wait too, but Wine's
 // Direct3D waits by spinning, and where the shader itself runs on the processor (llvmpipe) the
 // spinning thread takes a core from the rasterizer: a chain took twice as long. So the wait
-// asks an event query: for the first half millisecond between yields of the processor to any
-// thread ready to run (a real GPU is usually done by then), afterwards between sleeps of a
-// millisecond (the program runs with timeBeginPeriod(1)), which leave the cores to the work.
-// False when the device is lost.
+// asks an event query and mostly sleeps a millisecond between asks (the program runs with
+// timeBeginPeriod(1)), leaving the cores to the work; around the time the last run's wait took,
+// when the picture is about to be ready, and in the first moments (a real GPU is usually done
+// by then) it only yields the processor to any thread ready to run. False when the device is lost.
 bool waitUntilFinished(ID3D11DeviceContext* context)
 {
-    context->End(crtGpu.finished);
+    CrtGpu& g = crtGpu;
+    context->End(g.finished);
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
-    const int64_t yieldUntil = counterNow() + frequency.QuadPart * kYieldingMicroseconds / 1000000;
+    const int64_t window = frequency.QuadPart * kYieldingMicroseconds / 1000000;
+    const int64_t start = counterNow();
     for (;;) {
-        const HRESULT state = context->GetData(crtGpu.finished, nullptr, 0, 0);
-        if (state == S_OK)
+        const HRESULT state = context->GetData(g.finished, nullptr, 0, 0);
+        const int64_t waited = counterNow() - start;
+        if (state == S_OK) {
+            g.lastWaitTicks = waited;
             return true;
+        }
         if (FAILED(state))
             return false;
-        if (counterNow() < yieldUntil)
+        if (waited < window || (waited > g.lastWaitTicks - window && waited < g.lastWaitTicks + window))
             SwitchToThread();
         else
             Sleep(1);
