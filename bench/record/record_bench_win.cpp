@@ -8,8 +8,10 @@
 // The chain alone is renderCrtFrame at the same size on frames of the same kind. The two alternate frame
 // by frame so they see the same machine load.
 //
-// Prints the median milliseconds of each, demo frames recorded per second of wall time against
-// real time (70), and the ratio recording / chain: what the recorder adds on top of the chain.
+// Prints the median and mean milliseconds of each, demo frames recorded per second of wall time
+// against real time (70), and the ratio recording / chain of the means: what the recorder adds on
+// top of the chain. Means, because not every frame costs the same: the window's preview is drawn
+// once per display refresh, not for every frame, and a median would leave it out.
 #include <windows.h>
 #include <mmsystem.h>
 
@@ -100,7 +102,7 @@ int main()
 
     TestPicture picture = makeDemoLikePicture(kVgaWidth, kVgaHeight, kVgaWidth);
     std::vector<double> recordTimes, chainTimes;
-    double recordTotal = 0;
+    double recordTotal = 0, chainTotal = 0;
     for (uint32_t k = 0; k <= kFrames; ++k) {
         // The chain keeps what the device already holds: each of the two gets a frame of its own,
         // so both upload their indices as a recording does.
@@ -126,6 +128,7 @@ int main()
             chainTimes.push_back(chain);
             recordTimes.push_back(recording);
             recordTotal += recording;
+            chainTotal += chain;
         }
     }
     const double start = nowMs();
@@ -133,15 +136,17 @@ int main()
     const double finish = nowMs() - start;
     DeleteFileA(recorder.finalName);
 
-    const double record = median(recordTimes), chain = median(chainTimes);
-    std::printf("Recording 640x480 at 70 fps, default CRT chain, %u demo frames, medians\n", kFrames);
-    std::printf("%-22s %10s %10s\n", "", "ms/frame", "frames/s");
-    std::printf("%-22s %10.2f %10.1f\n", "recording (step)", record, 1000.0 / record);
-    std::printf("%-22s %10.2f %10.1f\n", "CRT chain alone", chain, 1000.0 / chain);
+    const double recordMean = recordTotal / kFrames, chainMean = chainTotal / kFrames;
+    std::printf("Recording 640x480 at 70 fps, default CRT chain, %u demo frames\n", kFrames);
+    std::printf("%-22s %10s %10s %10s\n", "ms/frame", "median", "mean", "frames/s");
+    std::printf("%-22s %10.2f %10.2f %10.1f\n", "recording (step)", median(recordTimes), recordMean,
+                1000.0 / recordMean);
+    std::printf("%-22s %10.2f %10.2f %10.1f\n", "CRT chain alone", median(chainTimes), chainMean,
+                1000.0 / chainMean);
     std::printf("whole recording: %.1f demo frames per second of wall time (%.2fx real time), completing %.0f ms\n",
                 kFrames * 1000.0 / (recordTotal + finish), kFrames * 1000.0 / (recordTotal + finish) / 70.0, finish);
-    std::printf("ratio recording / chain: %.2f (the recorder adds %.0f %%)\n", record / chain,
-                (record / chain - 1.0) * 100.0);
+    std::printf("ratio recording / chain: %.2f (the recorder adds %.0f %%)\n", recordMean / chainMean,
+                (recordMean / chainMean - 1.0) * 100.0);
     releasePaintSurface();
     releaseCrtBuffers();
     shutdownPresenter();

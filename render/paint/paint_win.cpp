@@ -4,6 +4,7 @@
 #include "app/host_win.h"
 #include "app/interlude_win.h"
 #include "app/overlay_win.h"
+#include "app/performance_counter_win.h"
 #include "demo/frame/demo_control.h"
 #include "demo/frame/frame_lock.h"
 #include "demo/frame/vga_frame.h"
@@ -27,9 +28,10 @@ constexpr int32_t kMaxSurfaceSide = 16384;
 // The paint's private copy of presentedFrame, so the frame lock is held only for the copy.
 PresentedFrame paintCopy;
 
-// The recording's preview at the client area's size.
+// The recording's preview at the client area's size, and when it was last shown.
 AreaScaler previewScaler;
 std::vector<uint32_t> previewPixels;
+uint64_t previewShownAt = 0;
 
 void copyPresentedFrame()
 {
@@ -62,11 +64,27 @@ bool crtChainActive()
                             c.ChromaticSeparation || c.ColorBleeding || c.Bloom);
 }
 
+// A recording usually runs faster than the display refreshes, and a preview the screen never
+// shows is work taken from the recording: one is due per refresh.
+bool previewDue(HDC paintDc)
+{
+    int refresh = GetDeviceCaps(paintDc, VREFRESH);
+    if (refresh <= 1) // 0 and 1 stand for the hardware's default rate
+        refresh = 60;
+    const uint64_t now = performanceCounterNow();
+    if (previewShownAt != 0 && now - previewShownAt < performanceCounterFrequency() / uint64_t(refresh))
+        return false;
+    previewShownAt = now;
+    return true;
+}
+
 // The window shows a smoothed preview of exactly what was recorded; no overlay, no swap chain.
 // The smoothing is our own area mean rather than GDI's HALFTONE stretch, which under Wine
 // costs more than the capture and the file together.
 void showRecordingPreview(HDC paintDc, int32_t width, int32_t height)
 {
+    if (!previewDue(paintDc))
+        return;
     RECT client;
     GetClientRect(hostState.mainWindow, &client);
     if (client.right <= 0 || client.bottom <= 0 || !GdiFlush() ||
