@@ -4,29 +4,36 @@
 // Platform-free. Pictures are 32-bit 0x00RRGGBB, top row first, rows packed; the top byte of
 // the result is 0. Each target pixel's weights are 256ths that sum to exactly 256 along each
 // axis, so a flat area keeps its exact colour, a one-to-one size is an exact copy, and any other
-// result is within two levels per channel of the exact mean. Enlarging repeats each source
-// pixel over the target pixels it covers and blends it with its neighbour where they share one.
+// result is within two levels per channel of the exact mean (it is rounded once down and once
+// across). Enlarging repeats each source pixel over the target pixels it covers and blends it
+// with its neighbour where they share one.
 //
-// The three channels of a pixel are spread into the 16-bit lanes of one 64-bit word, so one
-// multiply weighs all three: a lane holds at most 255 x 256. Rounding once down and once
-// across is what costs the two levels.
+// The channels of two pixels sit in the eight 16-bit lanes of one vector, so one multiply
+// weighs both: a lane holds at most 255 x 256.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-// One axis: the run of source pixels each target pixel covers, with their weights.
+// Two pixels, a channel (and the top byte) to each lane, and the same as bytes.
+using PixelPairLanes = uint16_t __attribute__((vector_size(16)));
+using PixelPairBytes = uint8_t __attribute__((vector_size(8)));
+
+// One axis. Every target pixel takes the same number of source pixels in a row, starting at its
+// first; those it does not cover have weight 0, so the runs never leave the source.
 struct AreaAxis {
+    uint32_t taps = 0;                  // the most source pixels one target pixel covers
     std::vector<uint32_t> firstSource;  // per target pixel
-    std::vector<uint32_t> firstWeight;  // per target pixel, and one past the last
-    std::vector<uint16_t> weights;      // 256ths; those of one target pixel sum to 256
+    std::vector<uint16_t> weights;      // taps per target pixel, 256ths summing to 256
 };
 
 struct AreaScaler {
     uint32_t sourceWidth = 0, sourceHeight = 0;
     uint32_t targetWidth = 0, targetHeight = 0;
     AreaAxis columns, rows;
-    std::vector<uint64_t> down; // the source rows of one target row, weighed down
+    std::vector<PixelPairLanes> pairWeights; // the column weights of target pixels 2n and 2n + 1, per tap
+    std::vector<PixelPairLanes> columnSums;  // a pair of columns of the source rows being weighed down
+    std::vector<uint32_t> down;              // those rows weighed down into one
 };
 
 // Gets the scaler ready for these sizes (each from 1 to 16,384); keeps its tables when they
