@@ -110,6 +110,10 @@ class WineSession:
     def close(self):
         for process in self.processes:
             process.kill()
+        # The prefix's wineserver and its desktop process outlive the programs by a few seconds,
+        # tied to this X server: the next session must not meet them half gone.
+        subprocess.run(["wineserver", "-k"], env=self.env, timeout=60, check=False)
+        subprocess.run(["wineserver", "-w"], env=self.env, timeout=60, check=False)
         if self.xvfb.poll() is None:
             os.killpg(self.xvfb.pid, signal.SIGTERM)
             self.xvfb.wait()
