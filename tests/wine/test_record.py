@@ -200,10 +200,11 @@ def test_output_frames_show_the_first_demo_frame_after_their_time(wine, fps, mus
     assert all(shown == wanted for shown, wanted in seen), seen
 
 
-def scaled_down(frame, width, height, to_width, to_height):
-    """A decoded frame brought to to_width x to_height by ImageMagick's area mean."""
+def resized(frame, width, height, to_width, to_height, how):
+    """A decoded frame brought to to_width x to_height by ImageMagick: "-scale" takes the mean of
+    the area each pixel covers, "-sample" one point of it."""
     return subprocess.run(["convert", "-size", f"{width}x{height}", "-depth", "8", "rgb:-",
-                           "-scale", f"{to_width}x{to_height}!", "-depth", "8", "rgb:-"],
+                           how, f"{to_width}x{to_height}!", "-depth", "8", "rgb:-"],
                           input=frame, capture_output=True, check=True, timeout=30).stdout
 
 
@@ -231,12 +232,10 @@ def test_escape_ends_the_recording_early_with_a_complete_file_and_the_window_pre
     height, width = len(preview), len(preview[0])
     shown = bytes(channel for row in preview for pixel in row for channel in pixel)
     recorded = video_frames(final, 640, 480)
-    means = [scaled_down(frame, 640, 480, width, height) for frame in recorded]
+    means = [resized(frame, 640, 480, width, height, "-scale") for frame in recorded]
     closest = min(range(len(means)), key=lambda n: sum(abs(a - b) for a, b in zip(shown[::97], means[n][::97])))
     assert max(abs(a - b) for a, b in zip(shown, means[closest])) <= 3
-    point_sampled = subprocess.run(["convert", "-size", "640x480", "-depth", "8", "rgb:-", "-sample",
-                                    f"{width}x{height}!", "-depth", "8", "rgb:-"], input=recorded[closest],
-                                   capture_output=True, check=True, timeout=30).stdout
+    point_sampled = resized(recorded[closest], 640, 480, width, height, "-sample")
     assert max(abs(a - b) for a, b in zip(shown, point_sampled)) > 20
 
 

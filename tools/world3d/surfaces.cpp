@@ -139,12 +139,11 @@ Bytes generateWorldTexture(uint32_t texture)
     for (uint32_t v = 0; v < side; v++)
         for (uint32_t u = 0; u < side; u++)
             out[v * side + u] = texture == 1 ? stoneTexel(u, v) : texture == 2 ? plateTexel(u, v) : brassTexel(u, v);
+    const uint32_t background = texture == 3 ? 0 : farGloomEntry();
     for (uint32_t entry = 0; entry < 256; entry++)
         for (uint32_t component = 0; component < 3; component++)
-            out[assetTexelsSize + entry * 3 + component] = rampLevel(ramps[texture], entry, component);
-    if (texture != 3)
-        for (uint32_t component = 0; component < 3; component++)
-            out[assetTexelsSize + component] = rampLevel(ramps[texture], farGloomEntry(), component);
+            out[assetTexelsSize + entry * 3 + component] =
+                rampLevel(ramps[texture], entry == 0 ? background : entry, component);
     return out;
 }
 
