@@ -218,7 +218,9 @@ def test_escape_ends_the_recording_early_with_a_complete_file_and_the_window_pre
     deadline = time.monotonic() + 60
     while not (partial.exists() and partial.stat().st_size > 4_000_000) and time.monotonic() < deadline:
         time.sleep(0.1)
-    preview = wine.pixels(wine.screenshot(wine.work / "record-preview.png", window))
+    # The window is black until the first preview reaches the screen.
+    preview = wine.screenshot_when(window, wine.work / "record-preview.png",
+                                   lambda pixels: any(max(pixel) > 64 for row in pixels for pixel in row))
     wine.key(window, "Escape")
     assert process.wait(60) == 0
     final = folder / "Fenn-record-70.avi"
