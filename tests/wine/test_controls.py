@@ -21,9 +21,8 @@ def open_setup(wine, *args, desktop=None, ini=None):
     return process, wine.find_setup_dialog(process)
 
 
-def control_pixels(wine, dialog, shot, name):
+def control_pixels(pixels, name):
     """The pixels of one dialog control, cut from a screenshot of the dialog."""
-    pixels = wine.pixels(shot)
     height, width = len(pixels), len(pixels[0])
     left, top, w, h = SETUP_CONTROLS[name]
     h = min(h, 14)  # a drop-down list's closed box
@@ -36,6 +35,11 @@ def has_black_text(pixels):
     return any(max(p) < 60 for row in pixels for p in row)
 
 
+def is_drawn(pixels):
+    """Something other than the dialog's plain face: a greyed button's frame and text."""
+    return len({p for row in pixels for p in row}) > 1
+
+
 def no_main_window(wine):
     return wine.xdotool("search", "--onlyvisible", "--name", "^Carbon Lantern", check=False) == ""
 
@@ -43,27 +47,30 @@ def no_main_window(wine):
 def test_the_setup_dialog_shows_the_current_mode_and_unticking_fullscreen_greys_its_controls(wine):
     process, dialog = open_setup(wine)
     ARTIFACTS.mkdir(exist_ok=True)
-    shot = wine.screenshot(ARTIFACTS / "setup-dialog.png", dialog)
     # Xvfb's one mode, 1280 x 1024 at 32 bits, is selected in the three lists; the text of a
     # selected entry is black, an empty list shows none.
     fullscreen_parts = ("resolution", "depth", "rate", "Stretch to fit", "note", "Fullscreen setup")
-    for name in fullscreen_parts:
-        assert has_black_text(control_pixels(wine, dialog, shot, name)), name
-    music_before = control_pixels(wine, dialog, shot, "Music")
+
+    def enabled(pixels):
+        return [name for name in fullscreen_parts if has_black_text(control_pixels(pixels, name))]
+
+    # A freshly shown dialog may still be painting its last controls when it becomes visible.
+    shown = wine.screenshot_when(dialog, ARTIFACTS / "setup-dialog.png",
+                                 lambda pixels: len(enabled(pixels)) == len(fullscreen_parts), timeout=10)
+    assert enabled(shown) == list(fullscreen_parts)
+    music_before = control_pixels(shown, "Music")
 
     wine.click_setup_control(dialog, "Fullscreen")
-    time.sleep(0.5)
-    greyed = wine.screenshot(ARTIFACTS / "setup-dialog-windowed.png", dialog)
-    for name in fullscreen_parts:
-        assert not has_black_text(control_pixels(wine, dialog, greyed, name)), f"{name} is greyed"
-    assert control_pixels(wine, dialog, greyed, "Music") == music_before, "the options stay as they were"
-    assert has_black_text(control_pixels(wine, dialog, greyed, "Fullscreen"))
+    greyed = wine.screenshot_when(dialog, ARTIFACTS / "setup-dialog-windowed.png",
+                                  lambda pixels: not enabled(pixels), timeout=10)
+    assert enabled(greyed) == [], "greyed"
+    assert control_pixels(greyed, "Music") == music_before, "the options stay as they were"
+    assert has_black_text(control_pixels(greyed, "Fullscreen"))
 
     wine.click_setup_control(dialog, "Fullscreen")
-    time.sleep(0.5)
-    again = wine.screenshot(wine.work / "setup-again.png", dialog)
-    for name in fullscreen_parts:
-        assert has_black_text(control_pixels(wine, dialog, again, name)), f"{name} is enabled again"
+    again = wine.screenshot_when(dialog, wine.work / "setup-again.png",
+                                 lambda pixels: len(enabled(pixels)) == len(fullscreen_parts), timeout=10)
+    assert enabled(again) == list(fullscreen_parts), "enabled again"
 
     wine.click_setup_control(dialog, "Exit")
     assert process.wait(timeout=15) == 0
@@ -80,9 +87,12 @@ def test_leaving_the_setup_dialog_ends_with_0_before_anything_is_made(wine, key)
 
 def test_info_shows_the_credits_and_web_is_greyed(wine):
     process, dialog = open_setup(wine)
-    shot = wine.screenshot(wine.work / "setup-buttons.png", dialog)
-    assert not has_black_text(control_pixels(wine, dialog, shot, "Web")), "no web address: greyed"
-    assert has_black_text(control_pixels(wine, dialog, shot, "Info"))
+    shot = wine.screenshot_when(dialog, wine.work / "setup-buttons.png",
+                                lambda pixels: has_black_text(control_pixels(pixels, "Info"))
+                                and is_drawn(control_pixels(pixels, "Web")), timeout=10)
+    assert is_drawn(control_pixels(shot, "Web"))
+    assert not has_black_text(control_pixels(shot, "Web")), "no web address: greyed"
+    assert has_black_text(control_pixels(shot, "Info"))
     wine.click_setup_control(dialog, "Web")
     wine.click_setup_control(dialog, "Info")
     box = wine.find_window(MAIN_CAPTION, process=process, excluding=(dialog,))
