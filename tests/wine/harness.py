@@ -266,6 +266,18 @@ class WineSession:
         return [[tuple(data[(y * width + x) * 3:(y * width + x) * 3 + 3]) for x in range(width)]
                 for y in range(height)]
 
+    def screenshot_settled(self, window, path, timeout=10):
+        """Screenshots the window until two shots in a row are the same, or timeout seconds
+        pass, and returns the last pixels: a window that has just appeared may still be painting."""
+        previous = None
+
+        def unchanged(pixels):
+            nonlocal previous
+            same, previous = pixels == previous, pixels
+            return same
+
+        return self.screenshot_when(window, path, unchanged, timeout=timeout)
+
     def screenshot_when(self, window, path, condition, timeout=60):
         """Screenshots the window until its pixels meet condition, or timeout seconds pass, and
         returns the last pixels: under load a large CRT paint may take a while to land."""

@@ -182,7 +182,7 @@ def open_menu(wine, window, path):
         for found in wine.xdotool("search", "--onlyvisible", "--name", "", check=False).split():
             if found != window and wine.xdotool("getwindowname", found, check=False).strip() == "" \
                     and wine.window_origin(found) == at:
-                return found, wine.pixels(wine.screenshot(path, found))
+                return found, wine.screenshot_settled(found, path)
         time.sleep(0.2)
     raise AssertionError("no popup menu at the pointer")
 
