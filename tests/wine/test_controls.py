@@ -54,9 +54,11 @@ def test_the_setup_dialog_shows_the_current_mode_and_unticking_fullscreen_greys_
     def enabled(pixels):
         return [name for name in fullscreen_parts if has_black_text(control_pixels(pixels, name))]
 
+    def all_enabled(pixels):
+        return enabled(pixels) == list(fullscreen_parts)
+
     # A freshly shown dialog may still be painting its last controls when it becomes visible.
-    shown = wine.screenshot_when(dialog, ARTIFACTS / "setup-dialog.png",
-                                 lambda pixels: len(enabled(pixels)) == len(fullscreen_parts), timeout=10)
+    shown = wine.screenshot_when(dialog, ARTIFACTS / "setup-dialog.png", all_enabled, timeout=10)
     assert enabled(shown) == list(fullscreen_parts)
     music_before = control_pixels(shown, "Music")
 
@@ -68,8 +70,7 @@ def test_the_setup_dialog_shows_the_current_mode_and_unticking_fullscreen_greys_
     assert has_black_text(control_pixels(greyed, "Fullscreen"))
 
     wine.click_setup_control(dialog, "Fullscreen")
-    again = wine.screenshot_when(dialog, wine.work / "setup-again.png",
-                                 lambda pixels: len(enabled(pixels)) == len(fullscreen_parts), timeout=10)
+    again = wine.screenshot_when(dialog, wine.work / "setup-again.png", all_enabled, timeout=10)
     assert enabled(again) == list(fullscreen_parts), "enabled again"
 
     wine.click_setup_control(dialog, "Exit")

@@ -13,7 +13,6 @@ TEMPLATE_SHA256 = "7b4f20870d508b456221a1505620739ab366162136c06d6d6a69c2286be36
 ARTIFACTS = BUILD_DIR / "test-artifacts"
 
 
-
 def start_fenn(wine, folder, *args):
     """In a window: /nogui would go full screen, so the setup dialog's "Fullscreen" is unticked."""
     return wine.start_windowed(folder / "Fenn.exe", *args)
