@@ -11,6 +11,7 @@ fenn_packages=(
   zlib1g-dev libpng-dev                                       # the preview tool writes PNG; tests read it back
   libwim-dev libxmp-dev libopenmpt-dev ffmpeg                 # peers the tests compare against
   vkd3d-compiler                                              # an independent reader of the shader bytecode
+  mesa-vulkan-drivers libvulkan1                              # Vulkan on the processor (lavapipe), under DXVK
   console-setup-linux                                         # the VGA console fonts of the interlude
   libfreetype-dev fonts-dejavu-core                           # lettering of the 2D art (tools/art2d)
 )

@@ -1,0 +1,43 @@
+#!/bin/sh
+# with-dxvk.sh PREFIX PROGRAM ARGS... -- runs PROGRAM under Wine in PREFIX with DXVK as its
+# Direct3D 11 (over the system's Vulkan: Mesa's lavapipe where there is no GPU), and fails unless
+# the process really loaded DXVK's d3d11.dll and dxgi.dll, so that a run that silently fell back
+# to Wine's own Direct3D never passes for one under DXVK. Exits with PROGRAM's exit code otherwise.
+#
+# PREFIX is a prefix of its own: the program loads d3d11.dll from the system folder, so DXVK's
+# DLLs go there (fetched and cached by fetch-dxvk.sh), where they would replace Wine's for every
+# other test sharing the prefix.
+set -eu
+repo=$(cd "$(dirname "$0")/../.." && pwd)
+cache="$repo/build/dxvk-cache"
+"$repo/tests/dxvk/fetch-dxvk.sh" "$cache"
+
+export WINEPREFIX="$1"
+shift
+system32="$WINEPREFIX/drive_c/windows/system32"
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1 || true
+    # An unhandled exception must end the program, not open a dialog that waits forever.
+    WINEDEBUG=-all wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+    wineserver -w
+fi
+for dll in d3d11 dxgi; do
+    cmp -s "$cache/dll/$dll.dll" "$system32/$dll.dll" || cp "$cache/dll/$dll.dll" "$system32/$dll.dll"
+done
+
+# Wine's loader names each DLL it loads and whether it is native or builtin (the loaddll channel,
+# on stderr); the rest of the program's error output is passed on after it ends.
+loads=$(mktemp)
+trap 'rm -f "$loads"' EXIT
+status=0
+WINEDEBUG=-all,+loaddll DXVK_LOG_LEVEL=none WINEDLLOVERRIDES="d3d11,dxgi=n;mscoree,mshtml=" \
+    wine "$@" 2>"$loads" || status=$?
+grep -v ':loaddll:' "$loads" >&2 || true
+for dll in d3d11 dxgi; do
+    if ! grep -qi "loaddll:.*system32\\\\\\\\$dll\.dll.*: native" "$loads"; then
+        echo "with-dxvk: the program did not load DXVK's $dll.dll (native, from the system folder):" >&2
+        grep -i "$dll\.dll" "$loads" >&2 || echo "  (it loaded no $dll.dll at all)" >&2
+        exit 1
+    fi
+done
+exit "$status"
