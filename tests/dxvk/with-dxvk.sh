@@ -19,6 +19,11 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1 || true
     # An unhandled exception must end the program, not open a dialog that waits forever.
     WINEDEBUG=-all wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+    # Every program runs in a Wine virtual desktop, whose display modes carry a refresh rate.
+    # Xvfb's mode has none (Wine reports 0 Hz), and DXVK divides by it when it paces a
+    # presentation with VSync: the program would die in dxgi.dll.
+    WINEDEBUG=-all wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /t REG_SZ /d 1280x1024 /f >/dev/null 2>&1
+    WINEDEBUG=-all wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /t REG_SZ /d Default /f >/dev/null 2>&1
     wineserver -w
 fi
 for dll in d3d11 dxgi; do
