@@ -27,8 +27,9 @@ struct StandardIndex {
 };
 
 // Checks one "ix0n" chunk at its position and the super index slot that points at it.
+// Every chunk it lists lies in the "movi" list at moviStart, before the index itself.
 StandardIndex checkStandardIndex(const AviByteReader& read, uint64_t at, uint64_t riffStart, uint32_t stream,
-                                 uint32_t segment, const AviFormat& format)
+                                 uint32_t segment, const AviFormat& format, uint64_t moviStart)
 {
     const char* chunkId = stream == 0 ? "00db" : "01wb";
     StandardIndex found;
@@ -48,6 +49,10 @@ StandardIndex checkStandardIndex(const AviByteReader& read, uint64_t at, uint64_
     for (uint32_t i = 0; i < found.entries && 24 + 8 * i + 8 <= index.size(); ++i) {
         const uint64_t data = riffStart + readLe32(index, 24 + 8 * i);
         const uint32_t dataSize = readLe32(index, 28 + 8 * i);
+        if (data < moviStart + 20 || data + dataSize > at) {
+            ADD_FAILURE() << "entry " << i << " of segment " << segment << " lies outside its movi data";
+            break;
+        }
         EXPECT_EQ(dataSize & 0x80000000u, 0u);
         EXPECT_EQ(codeAt(read, data - 8), chunkId) << "entry " << i << " of segment " << segment;
         EXPECT_EQ(le32At(read, data - 4), dataSize) << "entry " << i << " of segment " << segment;
@@ -112,10 +117,16 @@ std::vector<AviSegmentFound> checkAviStructure(const AviByteReader& read, uint64
         EXPECT_EQ(codeAt(read, moviStart), "LIST");
         EXPECT_EQ(codeAt(read, moviStart + 8), "movi");
         const uint64_t moviEnd = moviStart + 8 + le32At(read, moviStart + 4);
-        const StandardIndex video = checkStandardIndex(read, moviEnd, at, 0, segment, format);
-        const uint64_t audioIndexAt = moviEnd + 8 + le32At(read, moviEnd + 4);
-        const StandardIndex audio = checkStandardIndex(read, audioIndexAt, at, 1, segment, format);
-        uint64_t end = audioIndexAt + 8 + le32At(read, audioIndexAt + 4);
+        // The standard indexes are the last two chunks of the "movi" list: the super index
+        // points at the first, the second ends the list.
+        const uint64_t videoIndexAt = readLe64(read(kAviVideoSuperIndexAt + 24 + 16 * uint64_t(segment), 8), 0);
+        EXPECT_GT(videoIndexAt, moviStart) << "segment " << segment;
+        EXPECT_LT(videoIndexAt, moviEnd) << "segment " << segment;
+        const StandardIndex video = checkStandardIndex(read, videoIndexAt, at, 0, segment, format, moviStart);
+        const uint64_t audioIndexAt = videoIndexAt + 8 + le32At(read, videoIndexAt + 4);
+        const StandardIndex audio = checkStandardIndex(read, audioIndexAt, at, 1, segment, format, moviStart);
+        EXPECT_EQ(audioIndexAt + 8 + le32At(read, audioIndexAt + 4), moviEnd) << "segment " << segment;
+        uint64_t end = moviEnd;
         if (segment == 0) {
             checkLegacyIndex(read, end, moviStart, video.entries, audio.entries);
             EXPECT_EQ(le32At(read, kAviMainTotalFramesAt), video.entries);
