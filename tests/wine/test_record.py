@@ -1,6 +1,6 @@
 """Fenn.exe /record under Wine: the file, its frames and sound, its name, determinism, Escape and
-the failures of a full disk, a folder that cannot be written and a graphics device that cannot
-run the CRT chain.
+the failures of a full disk, a folder that cannot be written, a graphics device that cannot run
+the CRT chain and a device lost after frames were written.
 
 Two recordings are of the real production, each of the whole run: a small one at 70 frames a
 second that must hold every demo frame, the tail and the song from 1.4 s on, and one at a frame
