@@ -23,6 +23,7 @@ from offline_run import offline_frame, play_offline
 
 RECORD_CAPTION = "Fenn recording"
 DIRECT3D_CAPTION = "Direct3D 11 required"
+MEMORY_CAPTION = "Not enough memory"
 DEMO_RATE = 70
 SAMPLE_RATE = 44100
 TAIL_SECONDS = 5
@@ -320,26 +321,40 @@ def test_a_folder_that_cannot_be_written_fails_with_the_message_and_no_file(wine
     assert [p.name for p in small_folder.iterdir()] == ["Fenn.exe"]
 
 
-@pytest.mark.parametrize("start_options", [
+def crt_failure_folder(wine):
+    """A folder with the test pattern build whose CRT chain fails as its FENN_CRT_FAILURE
+    ("device N" or "memory N") says, after N frames."""
+    folder = wine.folder_with_fenn()
+    shutil.copy2(BUILD_DIR / "FennCrtFailure.exe", folder / "Fenn.exe")
+    return folder
+
+
+@pytest.mark.parametrize("crt_failure, start_options, caption", [
     # Wine's Direct3D set up without compute shaders, as a driver lacking them would be: the
     # device is made, and the first capture's CRT chain cannot make its shaders.
-    {"environment": {"WINE_D3D_CONFIG": "MaxShaderModelCS=0"}},
+    (None, {"environment": {"WINE_D3D_CONFIG": "MaxShaderModelCS=0"}}, DIRECT3D_CAPTION),
     # No Direct3D 11 at all: the recording ends before its first frame.
-    {"dll_overrides": "d3d11="},
-], ids=["no compute shaders", "no Direct3D 11"])
-def test_a_graphics_device_that_cannot_render_before_the_first_frame_says_so_and_leaves_no_file(wine, start_options):
-    folder = wine.folder_with_fenn(test_pattern=True)
-    # The device's own message, as playback shows it; no recording's message follows, as there
+    (None, {"dll_overrides": "d3d11="}, DIRECT3D_CAPTION),
+    # The chain's buffers do not fit at the first capture.
+    ("memory 0", {}, MEMORY_CAPTION),
+], ids=["no compute shaders", "no Direct3D 11", "no memory for the CRT chain"])
+def test_a_graphics_failure_before_the_first_frame_says_what_failed_and_leaves_no_file(wine, crt_failure, start_options,
+                                                                                        caption):
+    if crt_failure:
+        folder = crt_failure_folder(wine)
+        start_options = {"environment": {"FENN_CRT_FAILURE": crt_failure}}
+    else:
+        folder = wine.folder_with_fenn(test_pattern=True)
+    # The failure's own message, as playback shows it; no recording's message follows, as there
     # is no file to speak of.
-    assert fail_recording(wine, folder, caption=DIRECT3D_CAPTION, **start_options) == 1
+    assert fail_recording(wine, folder, caption=caption, **start_options) == 1
     assert [p.name for p in folder.iterdir()] == ["Fenn.exe"]
 
 
 def test_a_device_lost_after_frames_were_written_leaves_the_partial_file_completed(wine):
-    """The test pattern build whose device fails at the capture of frame 36."""
-    folder = wine.folder_with_fenn()
-    shutil.copy2(BUILD_DIR / "FennDeviceLoss.exe", folder / "Fenn.exe")
-    assert fail_recording(wine, folder) == 1
+    """The device fails at the capture of frame 36."""
+    folder = crt_failure_folder(wine)
+    assert fail_recording(wine, folder, environment={"FENN_CRT_FAILURE": "device 35"}) == 1
     partial = folder / "Fenn-record-70.avi.partial"
     assert sorted(p.name for p in folder.iterdir()) == ["Fenn-record-70.avi.partial", "Fenn.exe"]
     frames = 35
