@@ -231,9 +231,7 @@ void runHost()
     }
     if (!rendererReady) {
         reportGpuFailure();
-        // A recording reports its failures itself, once, at its end; this one ends it before the
-        // first frame.
-        recorderFinish(hostState.mainWindow);
+        recorderFinish(hostState.mainWindow); // before its first frame: no file, no second message
         ExitProcess(1);
     }
 

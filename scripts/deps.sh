@@ -10,6 +10,7 @@ fenn_packages=(
   imagemagick python3 python3-pytest                          # screenshots and the end-to-end tests
   zlib1g-dev libpng-dev                                       # the preview tool writes PNG; tests read it back
   libwim-dev libxmp-dev libopenmpt-dev ffmpeg                 # peers the tests compare against
+  mediainfo gstreamer1.0-tools gstreamer1.0-plugins-good      # two more readers of the recordings
   vkd3d-compiler                                              # an independent reader of the shader bytecode
   mesa-vulkan-drivers libvulkan1                              # Vulkan on the processor (lavapipe), under DXVK
   console-setup-linux                                         # the VGA console fonts of the interlude

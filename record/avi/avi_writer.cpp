@@ -306,6 +306,16 @@ void writeLegacyIndex()
     endChunk(at);
 }
 
+// Bytes the current segment's indexes take once it holds videoEntries frames and audioEntries
+// audio chunks: "ix00" and "ix01" with 8 bytes an entry, and in the first RIFF "idx1" with 16.
+uint64_t segmentIndexBytes(uint64_t videoEntries, uint64_t audioEntries)
+{
+    uint64_t bytes = 2 * (8 + 24) + 8 * (videoEntries + audioEntries);
+    if (w.segmentsDone == 0)
+        bytes += 8 + 16 * (videoEntries + audioEntries);
+    return bytes;
+}
+
 void finishSegment()
 {
     // Slot 4,096 does not exist: past it the index would overwrite the audio stream's header.
@@ -313,9 +323,12 @@ void finishSegment()
         fail();
         return;
     }
-    endChunk(w.moviStart);
+    // The standard indexes close the "movi" list from inside it, as other writers place them:
+    // MediaInfo, finding them after the list instead, reports the sound of a file of several
+    // RIFFs short.
     writeStandardIndex(kVideoStream);
     writeStandardIndex(kAudioStream);
+    endChunk(w.moviStart);
     if (w.segmentsDone == 0) {
         w.firstSegmentFrames = w.videoFramesWritten;
         writeLegacyIndex();
@@ -376,7 +389,12 @@ AviVideoResult aviWriteVideo(const uint8_t* frame)
     const uint64_t at = position();
     const uint64_t used = at > w.riffStart ? at - w.riffStart : 0;
     const uint64_t audioPerFrame = w.format.sampleRate * 4 / w.format.fps;
-    if (used + w.frameBytes + audioPerFrame + kAviSegmentHeadroom > kAviSegmentLimit &&
+    // The indexes grow with the frames (48 bytes a frame in the first RIFF): at hundreds of frames
+    // a second they alone pass any fixed reserve. Room is kept for them as they will be with this
+    // frame and the audio chunk that follows it.
+    const uint64_t indexes = segmentIndexBytes(uint64_t(w.lists[kVideoStream].count) + 1,
+                                               uint64_t(w.lists[kAudioStream].count) + 1);
+    if (used + w.frameBytes + audioPerFrame + kAviSegmentHeadroom + indexes > kAviSegmentLimit &&
         w.lists[kVideoStream].count > 0) {
         finishSegment();
         if (w.segmentsDone >= kAviSuperIndexSlots) { // the super indexes are full

@@ -4,8 +4,9 @@
 // video ("00db" chunks, rows bottom first, each row padded to 4 bytes), stream 1 is audio ("01wb"
 // chunks). The first RIFF "AVI " carries a fixed header of 131,728 bytes with a super index of
 // 4,096 slots per stream; whenever the current RIFF would pass 256 MiB the writer closes it with
-// its standard indexes ("ix00", "ix01"; "idx1" too in the first RIFF) and continues in a RIFF
-// "AVIX". Nothing already written ever moves: only sizes, counts and index slots are patched.
+// its standard indexes ("ix00" and "ix01" at the end of its "movi" list, "idx1" after that list in
+// the first RIFF) and continues in a RIFF "AVIX". Nothing already written ever moves: only sizes,
+// counts and index slots are patched.
 //
 // Failures are sticky (aviWriter.failed) and the writer carries on, so a file that failed still
 // receives as much of its index structure and totals as can be written.
@@ -18,7 +19,7 @@
 constexpr uint64_t kAviHeaderBytes = 131728;        // the first RIFF's fixed header, up to the first chunk
 constexpr uint64_t kAviFirstMoviStart = 131716;     // position of the first "movi" list header
 constexpr uint64_t kAviSegmentLimit = 268435456;    // 256 MiB: the largest RIFF we let grow
-constexpr uint64_t kAviSegmentHeadroom = 1048576;   // room kept for a segment's indexes
+constexpr uint64_t kAviSegmentHeadroom = 1048576;   // room kept besides the indexes (headers, the last audio)
 constexpr uint32_t kAviSuperIndexSlots = 4096;      // RIFF segments one file can hold
 
 // Fixed positions in the header that are patched later.

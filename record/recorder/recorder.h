@@ -23,6 +23,7 @@ constexpr uint64_t kClockNever = ~uint64_t(0); // a music mark not made yet
 struct RecorderState {
     uint32_t recordingMode = 0;      // a valid /record was given; fixed for the whole run
     uint32_t recordingFailed = 0;    // sticky: no further frame is captured
+    uint32_t failureShown = 0;       // the failure came before the file and has shown its own message
     uint32_t fps = 0;                // output frames per second, 1..240
     uint32_t recordWidth = 0;        // output frame size, 16..8192
     uint32_t recordHeight = 0;

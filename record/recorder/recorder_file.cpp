@@ -34,13 +34,13 @@ void recorderNameAttempt(uint32_t attempt)
     std::snprintf(recorder.partialName, sizeof recorder.partialName, "%s.partial", recorder.finalName);
 }
 
-bool recorderBeginFile(const AviFile& file)
+bool recorderBeginFile(bool (*createFile)(AviFile* file))
 {
     recorder.frameStride = aviFrameStride(recorder.recordWidth);
     std::free(recorder.frameBuffer);
     recorder.frameBuffer = static_cast<uint8_t*>(std::calloc(size_t(recorder.frameStride) * recorder.recordHeight, 1));
-    if (!recorder.frameBuffer) {
-        file.close(file.context);
+    AviFile file;
+    if (!recorder.frameBuffer || !createFile(&file)) {
         recorder.recordingFailed = 1;
         return false;
     }

@@ -18,9 +18,10 @@ constexpr char kRecordFailedMessage[] = "Recording failed (file write, rendering
 // writes finalName and partialName of the recorder.
 void recorderNameAttempt(uint32_t attempt);
 
-// Takes the newly created file: allocates the frame buffer and writes the AVI header. False
-// (and the recording failed) when either fails.
-bool recorderBeginFile(const AviFile& file);
+// Allocates the frame buffer, then has createFile create the recording's file and writes the AVI
+// header into it. False (and the recording failed) when any step fails. The memory comes first:
+// a file created for a recording that cannot run would stay behind empty and take its name.
+bool recorderBeginFile(bool (*createFile)(AviFile* file));
 
 // Writes the audio up to the start of the next frame, then the picture (width x height pixels
 // 0x00RRGGBB, top row first) as that frame.

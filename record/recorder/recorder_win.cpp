@@ -81,7 +81,7 @@ bool wrapHandle(HANDLE handle, AviFile* file)
 
 // The first free name in the current folder (the executable's), created under ".partial" so
 // that a file under the final name is always complete.
-bool openRecordingFile()
+bool createRecordingFile(AviFile* file)
 {
     for (uint32_t attempt = 0; attempt < kRecordNameAttempts; ++attempt) {
         recorderNameAttempt(attempt);
@@ -94,8 +94,7 @@ bool openRecordingFile()
                 continue;
             return false;
         }
-        AviFile file;
-        return wrapHandle(handle, &file) && recorderBeginFile(file);
+        return wrapHandle(handle, file);
     }
     return false;
 }
@@ -134,7 +133,7 @@ void recorderCaptureFrame(HDC dc, int32_t width, int32_t height)
         recorder.recordingFailed = 1;
         return;
     }
-    if (!capture.captureDc && (!createCaptureSurface(dc) || !openRecordingFile())) {
+    if (!capture.captureDc && (!createCaptureSurface(dc) || !recorderBeginFile(createRecordingFile))) {
         recorder.recordingFailed = 1;
         return;
     }
@@ -166,6 +165,6 @@ void recorderFinish(HWND window)
     releaseCaptureSurface();
     recorderReleaseFile();
     recorderReleaseSoundtrack();
-    if (recorder.recordingFailed)
+    if (recorder.recordingFailed && !recorder.failureShown)
         MessageBoxA(window, kRecordFailedMessage, kRecordCaption, MB_ICONERROR);
 }

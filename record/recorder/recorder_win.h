@@ -26,5 +26,6 @@ void recorderBeginTail(HWND window);
 bool recorderTailStep(HWND window);
 
 // User interface thread, after the message loop has ended, in every run: completes the file and
-// gives it its final name, releases everything, and reports a failure once, owned by window.
+// gives it its final name, releases everything, and reports a failure once, owned by window
+// (unless it came before the file and has already shown a message of its own).
 void recorderFinish(HWND window);

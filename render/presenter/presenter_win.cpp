@@ -301,9 +301,15 @@ namespace {
 void reportFatal(const wchar_t* text, const wchar_t* caption)
 {
     // A recording that loses its device fails like any recording failure: the file is completed
-    // under its ".partial" name and the recording's own message reports it at the end.
+    // under its ".partial" name and the recording's own message reports it at the end. Before the
+    // file is begun there is nothing to keep, and this message says what went wrong; the run then
+    // ends as after any recording failure.
     if (recorder.recordingMode) {
         recorder.recordingFailed = 1;
+        if (recorder.fileOpen || recorder.failureShown)
+            return;
+        recorder.failureShown = 1;
+        MessageBoxW(presenter.window, text, caption, MB_ICONERROR);
         return;
     }
     if (presenter.fatalShown)

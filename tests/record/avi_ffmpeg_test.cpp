@@ -1,15 +1,17 @@
-// avi_ffmpeg_test.cpp -- files written to disk and read back by ffprobe and ffmpeg, independent
-// readers of AVI and its OpenDML extensions.
+// avi_ffmpeg_test.cpp -- files written to disk and read back by ffprobe and ffmpeg, MediaInfo and
+// GStreamer's avidemux: independent readers of AVI and its OpenDML extensions.
 #include "record/avi/avi_stdio_file.h"
 #include "record/avi/avi_writer.h"
 
 #include "tests/record/avi_structure.h"
+#include "tests/record/avi_test_files.h"
 #include "tests/record/avi_test_recording.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,19 +52,18 @@ protected:
         return uint64_t(info.st_size);
     }
 
+    // Reads the file through one stream, open as long as the reader lives.
     AviByteReader diskReader() const
     {
-        const std::string file = path;
-        return [file](uint64_t at, size_t size) {
+        const std::shared_ptr<FILE> stream(std::fopen(path.c_str(), "rb"), [](FILE* f) {
+            if (f)
+                std::fclose(f);
+        });
+        return [stream](uint64_t at, size_t size) {
             std::vector<uint8_t> bytes(size);
-            FILE* stream = std::fopen(file.c_str(), "rb");
-            if (!stream || fseeko(stream, off_t(at), SEEK_SET) != 0) {
-                if (stream)
-                    std::fclose(stream);
+            if (!stream || fseeko(stream.get(), off_t(at), SEEK_SET) != 0)
                 return std::vector<uint8_t>();
-            }
-            bytes.resize(std::fread(bytes.data(), 1, size, stream));
-            std::fclose(stream);
+            bytes.resize(std::fread(bytes.data(), 1, size, stream.get()));
             return bytes;
         };
     }
@@ -184,6 +185,59 @@ TEST_F(AviOnDiskTest, ALargeRecordingContinuesInAvixSegmentsThatFfmpegReadsWhole
     const uint64_t samples = readDecoded("ffmpeg -v error -i '" + path + "' -map 0:a -f s16le -", 4,
                                          [](uint64_t, const std::vector<uint8_t>&) {});
     EXPECT_EQ(samples, result.audioFramesWritten);
+}
+
+// The production runs 14,292 demo frames; at 240 frames a second its recording, with the
+// interlude's five seconds, holds 50,202 frames. In frames of 64 x 56 pixels the first RIFF takes
+// some 23,000 of them, whose indexes (48 bytes a frame there) pass a megabyte; the whole file takes
+// three RIFFs. Blank frames in a sparse file keep its 577 MB cheap.
+TEST_F(AviOnDiskTest, AProductionAt240FramesASecondKeepsEveryRiffUnder256MiBAndEveryReaderSeesAllOfIt)
+{
+    const AviFormat format{240, 64, 56, 44100};
+    const uint32_t frames = (14292 * 240 + 69) / 70 + 240 * 5;
+    SparseDiskAviFile sparse;
+    ASSERT_TRUE(sparse.create(path));
+    const TestRecordingResult result = writeTestRecording(sparse.file(), format, frames, TestPictures::Blank);
+    ASSERT_FALSE(aviWriter.failed);
+    ASSERT_TRUE(sparse.closed);
+    ASSERT_EQ(result.framesWritten, frames);
+    const auto segments = checkAviStructure(diskReader(), fileSize(), format, frames, result.audioFramesWritten);
+    ASSERT_EQ(segments.size(), 3u);
+    EXPECT_GT(segments[0].videoChunks, 21846u) << "the first RIFF's indexes take more than a megabyte";
+
+    EXPECT_EQ(probe(path, "v", "nb_read_frames"), "nb_read_frames=" + std::to_string(frames) + "\n");
+    uint64_t wrongSamples = 0;
+    const uint64_t decoded = readDecoded("ffmpeg -v error -i '" + path + "' -map 0:a -f s16le -", 4,
+                                         [&](uint64_t s, const std::vector<uint8_t>& pair) {
+                                             wrongSamples += int16_t(pair[0] | pair[1] << 8) != testSample(s, 0) ||
+                                                             int16_t(pair[2] | pair[3] << 8) != testSample(s, 1);
+                                         });
+    EXPECT_EQ(decoded, result.audioFramesWritten);
+    EXPECT_EQ(wrongSamples, 0u);
+
+    // MediaInfo: the frames and the sound, each as long as what was written.
+    const uint64_t videoMs = uint64_t(frames) * 1000 / format.fps;
+    const uint64_t audioMs = (uint64_t(result.audioFramesWritten) * 1000 + format.sampleRate / 2) / format.sampleRate;
+    EXPECT_EQ(run("mediainfo --Inform='Video;%FrameCount% %Duration%' '" + path + "'"),
+              std::to_string(frames) + " " + std::to_string(videoMs) + "\n");
+    EXPECT_EQ(run("mediainfo --Inform='Audio;%StreamSize% %Duration%' '" + path + "'"),
+              std::to_string(uint64_t(result.audioFramesWritten) * 4) + " " + std::to_string(audioMs) + "\n");
+
+    // GStreamer's avidemux, reading through the indexes: every frame, and every sample in place.
+    const std::string audioPath = folder + "/audio.raw";
+    const uint64_t gstFrames = readDecoded(
+        "gst-launch-1.0 -q filesrc location='" + path + "' ! avidemux name=d d.video_0 ! queue ! fdsink fd=1 "
+            "d.audio_0 ! queue ! filesink location='" + audioPath + "'",
+        size_t(aviFrameStride(format.width)) * format.height, [](uint64_t, const std::vector<uint8_t>&) {});
+    EXPECT_EQ(gstFrames, frames);
+    wrongSamples = 0;
+    const uint64_t gstSamples = readDecoded("cat '" + audioPath + "'", 4, [&](uint64_t s, const std::vector<uint8_t>& pair) {
+        wrongSamples += int16_t(pair[0] | pair[1] << 8) != testSample(s, 0) ||
+                        int16_t(pair[2] | pair[3] << 8) != testSample(s, 1);
+    });
+    std::remove(audioPath.c_str());
+    EXPECT_EQ(gstSamples, result.audioFramesWritten);
+    EXPECT_EQ(wrongSamples, 0u);
 }
 
 } // namespace

@@ -16,9 +16,16 @@ std::string codeAt(const AviByteReader& read, uint64_t at)
     return std::string(bytes.begin(), bytes.end());
 }
 
+// 0 past the end of the file: a broken layout fails the expectations instead of the reading.
 uint32_t le32At(const AviByteReader& read, uint64_t at)
 {
-    return readLe32(read(at, 4), 0);
+    const std::vector<uint8_t> bytes = read(at, 4);
+    return bytes.size() == 4 ? readLe32(bytes, 0) : 0;
+}
+
+uint64_t le64At(const AviByteReader& read, uint64_t at)
+{
+    return le32At(read, at) | uint64_t(le32At(read, at + 4)) << 32;
 }
 
 struct StandardIndex {
@@ -27,8 +34,9 @@ struct StandardIndex {
 };
 
 // Checks one "ix0n" chunk at its position and the super index slot that points at it.
+// Every chunk it lists lies in the "movi" list at moviStart, before the index itself.
 StandardIndex checkStandardIndex(const AviByteReader& read, uint64_t at, uint64_t riffStart, uint32_t stream,
-                                 uint32_t segment, const AviFormat& format)
+                                 uint32_t segment, const AviFormat& format, uint64_t moviStart)
 {
     const char* chunkId = stream == 0 ? "00db" : "01wb";
     StandardIndex found;
@@ -48,13 +56,18 @@ StandardIndex checkStandardIndex(const AviByteReader& read, uint64_t at, uint64_
     for (uint32_t i = 0; i < found.entries && 24 + 8 * i + 8 <= index.size(); ++i) {
         const uint64_t data = riffStart + readLe32(index, 24 + 8 * i);
         const uint32_t dataSize = readLe32(index, 28 + 8 * i);
-        EXPECT_EQ(dataSize & 0x80000000u, 0u);
-        EXPECT_EQ(codeAt(read, data - 8), chunkId) << "entry " << i << " of segment " << segment;
-        EXPECT_EQ(le32At(read, data - 4), dataSize) << "entry " << i << " of segment " << segment;
-        found.sum += stream == 0 ? 1 : dataSize / 4;
-        if (stream == 0) {
-            EXPECT_EQ(dataSize, aviFrameStride(format.width) * format.height);
+        if (data < moviStart + 20 || data + dataSize > at) {
+            ADD_FAILURE() << "entry " << i << " of segment " << segment << " lies outside its movi data";
+            break;
         }
+        const bool right = (dataSize & 0x80000000u) == 0 && codeAt(read, data - 8) == chunkId &&
+                           le32At(read, data - 4) == dataSize &&
+                           (stream == 1 || dataSize == aviFrameStride(format.width) * format.height);
+        if (!right) { // one wrong entry says enough; the rest would repeat it
+            ADD_FAILURE() << "entry " << i << " of segment " << segment << " does not name its " << chunkId << " chunk";
+            break;
+        }
+        found.sum += stream == 0 ? 1 : dataSize / 4;
     }
     const uint64_t superIndex = stream == 0 ? kAviVideoSuperIndexAt : kAviAudioSuperIndexAt;
     const std::vector<uint8_t> slot = read(superIndex + 24 + 16 * uint64_t(segment), 16);
@@ -80,11 +93,14 @@ void checkLegacyIndex(const AviByteReader& read, uint64_t at, uint64_t moviStart
             if (16 * e + 16 > index.size())
                 return;
             const char* chunkId = stream == 0 ? "00db" : "01wb";
-            EXPECT_TRUE(hasCode(index, 16 * e, chunkId)) << "idx1 entry " << e;
-            EXPECT_EQ(readLe32(index, 16 * e + 4), 0x10u);
             const uint64_t chunk = moviStart + 8 + readLe32(index, 16 * e + 8);
-            EXPECT_EQ(codeAt(read, chunk), chunkId) << "idx1 entry " << e;
-            EXPECT_EQ(le32At(read, chunk + 4), readLe32(index, 16 * e + 12)) << "idx1 entry " << e;
+            const bool right = hasCode(index, 16 * e, chunkId) && readLe32(index, 16 * e + 4) == 0x10u &&
+                               codeAt(read, chunk) == chunkId &&
+                               le32At(read, chunk + 4) == readLe32(index, 16 * e + 12);
+            if (!right) { // one wrong entry says enough; the rest would repeat it
+                ADD_FAILURE() << "idx1 entry " << e << " does not name its " << chunkId << " chunk";
+                return;
+            }
             ++e;
         }
     }
@@ -112,10 +128,16 @@ std::vector<AviSegmentFound> checkAviStructure(const AviByteReader& read, uint64
         EXPECT_EQ(codeAt(read, moviStart), "LIST");
         EXPECT_EQ(codeAt(read, moviStart + 8), "movi");
         const uint64_t moviEnd = moviStart + 8 + le32At(read, moviStart + 4);
-        const StandardIndex video = checkStandardIndex(read, moviEnd, at, 0, segment, format);
-        const uint64_t audioIndexAt = moviEnd + 8 + le32At(read, moviEnd + 4);
-        const StandardIndex audio = checkStandardIndex(read, audioIndexAt, at, 1, segment, format);
-        uint64_t end = audioIndexAt + 8 + le32At(read, audioIndexAt + 4);
+        // The standard indexes are the last two chunks of the "movi" list: the super index
+        // points at the first, the second ends the list.
+        const uint64_t videoIndexAt = le64At(read, kAviVideoSuperIndexAt + 24 + 16 * uint64_t(segment));
+        EXPECT_GT(videoIndexAt, moviStart) << "segment " << segment;
+        EXPECT_LT(videoIndexAt, moviEnd) << "segment " << segment;
+        const StandardIndex video = checkStandardIndex(read, videoIndexAt, at, 0, segment, format, moviStart);
+        const uint64_t audioIndexAt = videoIndexAt + 8 + le32At(read, videoIndexAt + 4);
+        const StandardIndex audio = checkStandardIndex(read, audioIndexAt, at, 1, segment, format, moviStart);
+        EXPECT_EQ(audioIndexAt + 8 + le32At(read, audioIndexAt + 4), moviEnd) << "segment " << segment;
+        uint64_t end = moviEnd;
         if (segment == 0) {
             checkLegacyIndex(read, end, moviStart, video.entries, audio.entries);
             EXPECT_EQ(le32At(read, kAviMainTotalFramesAt), video.entries);

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -44,7 +46,7 @@ bool memoryHasError(void* context)
 bool memoryClose(void* context)
 {
     auto& m = *static_cast<MemoryAviFile*>(context);
-    m.closed = true;
+    ++m.closes;
     return !m.closeFails;
 }
 
@@ -82,7 +84,66 @@ bool positionClose(void* context)
     return true;
 }
 
+bool sparseWrite(void* context, const void* data, size_t size)
+{
+    auto& s = *static_cast<SparseDiskAviFile*>(context);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    // Only growth may stay a hole: zeros written over earlier bytes (a patch) must land.
+    const bool blank = s.at >= s.size && std::all_of(bytes, bytes + size, [](uint8_t b) { return b == 0; });
+    for (size_t done = 0; !blank && done < size;) {
+        const ssize_t written = pwrite(s.descriptor, bytes + done, size - done, off_t(s.at + done));
+        if (written <= 0)
+            return false;
+        done += size_t(written);
+    }
+    s.at += size;
+    s.size = std::max(s.size, s.at);
+    return true;
+}
+
+bool sparseSeek(void* context, uint64_t position)
+{
+    static_cast<SparseDiskAviFile*>(context)->at = position;
+    return true;
+}
+
+int64_t sparseTell(void* context)
+{
+    return int64_t(static_cast<SparseDiskAviFile*>(context)->at);
+}
+
+bool sparseHasError(void*)
+{
+    return false;
+}
+
+bool sparseClose(void* context)
+{
+    auto& s = *static_cast<SparseDiskAviFile*>(context);
+    s.closed = true;
+    const bool sized = ftruncate(s.descriptor, off_t(s.size)) == 0; // a trailing hole still counts
+    return close(s.descriptor) == 0 && sized;
+}
+
 } // namespace
+
+bool SparseDiskAviFile::create(const std::string& path)
+{
+    descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+    return descriptor >= 0;
+}
+
+AviFile SparseDiskAviFile::file()
+{
+    AviFile f;
+    f.context = this;
+    f.write = sparseWrite;
+    f.seek = sparseSeek;
+    f.tell = sparseTell;
+    f.hasError = sparseHasError;
+    f.close = sparseClose;
+    return f;
+}
 
 AviFile MemoryAviFile::file()
 {

@@ -1,10 +1,12 @@
 // avi_test_files.h -- AviFile doubles for the writer tests: bytes in memory with failures on
-// demand, and a file that only counts positions (for files of hundreds of gigabytes).
+// demand, a file that only counts positions (for files of hundreds of gigabytes), and a sparse
+// file on disk (for recordings other programs must read).
 #pragma once
 
 #include "record/avi/avi_file.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct MemoryAviFile {
@@ -15,7 +17,7 @@ struct MemoryAviFile {
     bool tellFails = false;
     bool errorIndicator = false;
     bool closeFails = false;
-    bool closed = false;
+    uint32_t closes = 0; // a second close would free the stream twice
     uint32_t seeks = 0;
 
     AviFile file();
@@ -29,6 +31,19 @@ struct PositionAviFile {
     bool closed = false;
 
     explicit PositionAviFile(size_t keptBytes) : kept(keptBytes) {}
+    AviFile file();
+};
+
+// A file on disk that leaves a hole wherever the end of the file grows by zero bytes only: a
+// recording of blank frames takes no more disk than its headers, indexes and sound, while every
+// reader still sees all of it.
+struct SparseDiskAviFile {
+    int descriptor = -1;
+    uint64_t at = 0;
+    uint64_t size = 0;
+    bool closed = false;
+
+    bool create(const std::string& path); // false when the file cannot be made
     AviFile file();
 };
 

@@ -1,6 +1,8 @@
 // avi_test_recording.cpp -- recordings with recomputable content for the writer tests.
 #include "tests/record/avi_test_recording.h"
 
+#include <algorithm>
+
 uint8_t testPixelByte(uint32_t k, uint32_t x, uint32_t y, uint32_t channel)
 {
     switch (channel) {
@@ -51,14 +53,17 @@ bool writeAudioUpTo(uint64_t target, TestRecordingResult* result)
 
 } // namespace
 
-TestRecordingResult writeTestRecording(const AviFile& file, const AviFormat& format, uint32_t frames, bool sameFrame)
+TestRecordingResult writeTestRecording(const AviFile& file, const AviFormat& format, uint32_t frames,
+                                       TestPictures pictures)
 {
     TestRecordingResult result;
     aviOpen(file, format);
     std::vector<uint8_t> picture = testFrame(format, 0);
+    if (pictures == TestPictures::Blank)
+        std::fill(picture.begin(), picture.end(), uint8_t(0));
     for (uint32_t k = 0; k < frames; ++k) {
         writeAudioUpTo(testFrameStart(format, k), &result);
-        if (!sameFrame)
+        if (pictures == TestPictures::EachItsOwn)
             picture = testFrame(format, k);
         if (aviWriteVideo(picture.data()) == AviVideoRefused) {
             result.refused = true;

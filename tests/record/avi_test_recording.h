@@ -25,7 +25,13 @@ struct TestRecordingResult {
     bool refused = false; // the writer refused a frame: the file was full
 };
 
-// Opens, writes frames (fewer if the writer refuses one) and completes. sameFrame reuses frame 0's
-// picture for speed where only sizes and positions matter.
+// What the frames of a test recording show.
+enum class TestPictures {
+    EachItsOwn, // frame k is testFrame(format, k)
+    FirstOnly,  // every frame is frame 0's picture: for speed where only sizes and positions matter
+    Blank,      // every frame is all zeros: a sparse file keeps long recordings cheap on disk
+};
+
+// Opens, writes frames (fewer if the writer refuses one) and completes.
 TestRecordingResult writeTestRecording(const AviFile& file, const AviFormat& format, uint32_t frames,
-                                       bool sameFrame = false);
+                                       TestPictures pictures = TestPictures::EachItsOwn);

@@ -45,7 +45,7 @@ TEST_F(AviWriterTest, FixedHeaderHasEveryValueOfItsTables)
 {
     const AviFormat format{70, 640, 480, 44100};
     MemoryAviFile memory;
-    const TestRecordingResult result = writeTestRecording(memory.file(), format, 2, true);
+    const TestRecordingResult result = writeTestRecording(memory.file(), format, 2, TestPictures::FirstOnly);
     ASSERT_FALSE(aviWriter.failed);
     const std::vector<uint8_t>& b = memory.bytes;
 
@@ -111,12 +111,10 @@ TEST_F(AviWriterTest, FirstChunkIsAtFourInIdx1AndAtItsFilePositionInIx00)
     MemoryAviFile memory;
     writeTestRecording(memory.file(), format, 3);
     const std::vector<uint8_t>& b = memory.bytes;
-    const uint64_t moviEnd = kAviFirstMoviStart + 8 + readLe32(b, kAviFirstMoviStart + 4);
-    ASSERT_EQ(codeAt(b, moviEnd), "ix00");
-    EXPECT_EQ(readLe32(b, moviEnd + 8 + 24), 131736u);
-    EXPECT_EQ(readLe64(b, kAviVideoSuperIndexAt + 24), moviEnd);
-    const uint64_t audioIndex = moviEnd + 8 + readLe32(b, moviEnd + 4);
-    const uint64_t idx1 = audioIndex + 8 + readLe32(b, audioIndex + 4);
+    const uint64_t videoIndex = readLe64(b, kAviVideoSuperIndexAt + 24);
+    ASSERT_EQ(codeAt(b, videoIndex), "ix00");
+    EXPECT_EQ(readLe32(b, videoIndex + 8 + 24), 131736u);
+    const uint64_t idx1 = kAviFirstMoviStart + 8 + readLe32(b, kAviFirstMoviStart + 4); // right after "movi"
     ASSERT_EQ(codeAt(b, idx1), "idx1");
     EXPECT_EQ(readLe32(b, idx1 + 8 + 8), 4u);
     EXPECT_EQ(codeAt(b, idx1 + 8), "00db");
@@ -147,7 +145,7 @@ TEST_F(AviWriterTest, IndexListsGrowPastTheirFirstThousandEntries)
 {
     const AviFormat format{240, 16, 16, 44100};
     MemoryAviFile memory;
-    const TestRecordingResult result = writeTestRecording(memory.file(), format, 2600, true);
+    const TestRecordingResult result = writeTestRecording(memory.file(), format, 2600, TestPictures::FirstOnly);
     ASSERT_FALSE(aviWriter.failed);
     EXPECT_EQ(result.audioFramesWritten, 2600u * 44100 / 240);
     const auto segments = checkAviStructure(memoryReader(memory.bytes), memory.bytes.size(), format, 2600,
@@ -166,7 +164,7 @@ TEST_F(AviWriterTest, RefusesTheFrameThatWouldNeedA4097thSegment)
 {
     const AviFormat format{70, 8192, 8192, 44100}; // 201,326,592 bytes: one frame per segment
     PositionAviFile simulated{size_t(kAviHeaderBytes)};
-    const TestRecordingResult result = writeTestRecording(simulated.file(), format, 4100, true);
+    const TestRecordingResult result = writeTestRecording(simulated.file(), format, 4100, TestPictures::FirstOnly);
     EXPECT_TRUE(result.refused);
     EXPECT_EQ(result.framesWritten, 4096u);
     EXPECT_TRUE(aviWriter.failed);
@@ -217,7 +215,7 @@ TEST_F(AviWriterTest, EveryKindOfFileFailureIsReportedAndTheFileStillCloses)
         }
         EXPECT_FALSE(aviComplete(5, 4 * 630)) << c.name;
         EXPECT_TRUE(aviWriter.failed) << c.name;
-        EXPECT_TRUE(memory.closed) << c.name;
+        EXPECT_EQ(memory.closes, 1u) << c.name;
         aviRelease();
     }
 }
@@ -245,9 +243,10 @@ TEST_F(AviWriterTest, ReleaseAfterAnUncompletedOpenClosesTheFileOnce)
     MemoryAviFile memory;
     ASSERT_TRUE(aviOpen(memory.file(), AviFormat{70, 16, 16, 44100}));
     aviRelease();
-    EXPECT_TRUE(memory.closed);
+    EXPECT_EQ(memory.closes, 1u);
     aviRelease();
     EXPECT_FALSE(aviComplete(0, 0));
+    EXPECT_EQ(memory.closes, 1u);
 }
 
 } // namespace

@@ -7,6 +7,17 @@
 
 FakeRecorderHost fakeRecorderHost;
 
+namespace {
+
+bool createFakeFile(AviFile* file)
+{
+    ++fakeRecorderHost.filesCreated;
+    *file = fakeRecorderHost.file.file();
+    return true;
+}
+
+} // namespace
+
 uint32_t fakePicturePixel(uint32_t demoFrame, uint32_t x, uint32_t y)
 {
     return (demoFrame & 0xFFFF) | uint32_t(uint8_t(x + y)) << 16 | 0xAA000000u;
@@ -19,7 +30,7 @@ void recorderHostCapturePaint()
         return;
     const uint32_t demoFrame = recorder.demoFramesStepped + 1;
     host.captures.push_back({demoFrame, recorder.clockSamples});
-    if (!recorder.fileOpen && !recorderBeginFile(host.file.file()))
+    if (!recorder.fileOpen && !recorderBeginFile(createFakeFile))
         return;
     std::vector<uint32_t> picture(size_t(recorder.recordWidth) * recorder.recordHeight);
     for (uint32_t y = 0; y < recorder.recordHeight; ++y)

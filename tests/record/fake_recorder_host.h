@@ -14,7 +14,8 @@ struct FakeCapture {
 
 struct FakeRecorderHost {
     bool paints = true;                // false: the paint does not capture
-    MemoryAviFile file;                // opened at the first capture
+    MemoryAviFile file;                // the recording's file
+    uint32_t filesCreated = 0;         // times the recorder had the file created
     std::vector<FakeCapture> captures;
 };
 

@@ -10,12 +10,47 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
+
+// Some of these tests make allocations fail: under AddressSanitizer those must reach the code as
+// null pointers, as they do without it, instead of ending the program.
+extern "C" const char* __asan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
 
 namespace {
 
 constexpr uint32_t kRate = 44100;
+
+// Holds the process's address space to what it uses now and headroom bytes more, so that a
+// larger allocation fails as it would on a machine out of memory.
+class AddressSpaceLimit {
+public:
+    explicit AddressSpaceLimit(uint64_t headroom)
+    {
+        getrlimit(RLIMIT_AS, &saved_);
+        unsigned long pages = 0;
+        if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%lu", &pages) != 1)
+                pages = 0;
+            std::fclose(statm);
+        }
+        rlimit tight = saved_;
+        tight.rlim_cur = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + headroom;
+        applied_ = pages > 0 && setrlimit(RLIMIT_AS, &tight) == 0;
+    }
+    ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &saved_); }
+    bool applied() const { return applied_; }
+
+private:
+    rlimit saved_ = {};
+    bool applied_ = false;
+};
 
 class RecorderTest : public ::testing::Test {
 protected:
@@ -232,7 +267,7 @@ TEST_F(RecorderTest, APaintThatDoesNotCaptureFailsTheRecording)
     EXPECT_FALSE(recorderTailStep());
     EXPECT_FALSE(recorderCompleteFile());
     EXPECT_EQ(recorder.audioFramesWritten, 2u * kRate / 70) << "no last span after a failure";
-    EXPECT_TRUE(fakeRecorderHost.file.closed);
+    EXPECT_EQ(fakeRecorderHost.file.closes, 1u);
     EXPECT_EQ(readLe32(fakeRecorderHost.file.bytes, kAviVideoLengthAt), 3u);
 }
 
@@ -246,8 +281,25 @@ TEST_F(RecorderTest, AFullDiskFailsOnceAndTheFileIsStillCompleted)
     const uint32_t frames = recorder.framesWritten;
     EXPECT_LT(frames, 20u);
     EXPECT_FALSE(recorderCompleteFile());
-    EXPECT_TRUE(fakeRecorderHost.file.closed);
+    EXPECT_EQ(fakeRecorderHost.file.closes, 1u);
     EXPECT_EQ(readLe32(fakeRecorderHost.file.bytes, kAviVideoLengthAt), frames);
+}
+
+// The frame buffer comes before the file: a file created for a recording that cannot run would
+// stay behind empty, and its name would be passed over by every later recording.
+TEST_F(RecorderTest, AFrameBufferThatDoesNotFitFailsTheRecordingBeforeAnyFileIsCreated)
+{
+    arm(70, 8192, 8192, true, song(10)); // 201,326,592 bytes a frame
+    {
+        const AddressSpaceLimit limit(64 << 20);
+        ASSERT_TRUE(limit.applied());
+        EXPECT_FALSE(recorderStepDemo());
+    }
+    EXPECT_TRUE(recorder.recordingFailed);
+    EXPECT_EQ(fakeRecorderHost.captures.size(), 1u);
+    EXPECT_EQ(fakeRecorderHost.filesCreated, 0u);
+    EXPECT_FALSE(recorder.fileOpen);
+    EXPECT_EQ(recorder.framesWritten, 0u);
 }
 
 TEST_F(RecorderTest, ConversionWritesRowsBottomFirstInBlueGreenRedWithZeroPadding)

@@ -1,6 +1,6 @@
 """Fenn.exe /record under Wine: the file, its frames and sound, its name, determinism, Escape and
-the failures of a full disk, a folder that cannot be written and a graphics device that cannot
-run the CRT chain.
+the failures of a full disk, a folder that cannot be written, a graphics device that cannot run
+the CRT chain and a device lost after frames were written.
 
 Two recordings are of the real production, each of the whole run: a small one at 70 frames a
 second that must hold every demo frame, the tail and the song from 1.4 s on, and one at a frame
@@ -11,15 +11,19 @@ CRT chain on) is shown on the test pattern build, whose run is 350 demo frames: 
 one pixel per demo frame, so each output frame tells which demo frame it shows."""
 
 import json
+import shutil
+import struct
 import subprocess
 import time
 
 import pytest
 
-from harness import CRT_EFFECTS, MAIN_CAPTION, PLAIN_PICTURE_INI
+from harness import BUILD_DIR, CRT_EFFECTS, MAIN_CAPTION, PLAIN_PICTURE_INI
 from offline_run import offline_frame, play_offline
 
 RECORD_CAPTION = "Fenn recording"
+DIRECT3D_CAPTION = "Direct3D 11 required"
+MEMORY_CAPTION = "Not enough memory"
 DEMO_RATE = 70
 SAMPLE_RATE = 44100
 TAIL_SECONDS = 5
@@ -256,21 +260,59 @@ def small_folder(wine):
     subprocess.run(["umount", str(mount)], check=False)
 
 
-def fail_recording(wine, folder, **start_options):
+def fail_recording(wine, folder, caption=RECORD_CAPTION, **start_options):
+    """Records at 70 frames a second, 64 x 48, until the failure's message box (of caption) shows;
+    answers it. The exit code: the run must end without a second box."""
     process = wine.start(folder / "Fenn.exe", "/record", "70", "64", "48", **start_options)
-    box = wine.find_window(RECORD_CAPTION, timeout=120, process=process)
+    box = wine.find_window(caption, timeout=120, process=process)
     wine.xdotool("windowfocus", "--sync", box)
     wine.xdotool("key", "--window", box, "Return")
     return process.wait(30)
 
 
-def test_a_full_disk_fails_with_the_message_and_keeps_a_readable_partial_file(wine, small_folder):
+# Where the header holds what completing the file patches in: each stream's length, and the
+# count of RIFF segments its super index lists, whose first slot points at the first segment's
+# standard index.
+VIDEO_LENGTH_AT, AUDIO_LENGTH_AT = 140, 65832
+VIDEO_SUPER_INDEX_AT, AUDIO_SUPER_INDEX_AT = 220, 65888
+HEADER_BYTES = 131728
+
+
+def completed_header(path):
+    """The segments each stream's super index lists, and the video and audio lengths."""
+    header = path.read_bytes()[:HEADER_BYTES]
+    le32 = lambda at: struct.unpack_from("<I", header, at)[0]
+    return ((le32(VIDEO_SUPER_INDEX_AT + 4), le32(AUDIO_SUPER_INDEX_AT + 4)), le32(VIDEO_LENGTH_AT),
+            le32(AUDIO_LENGTH_AT))
+
+
+def first_standard_indexes(path):
+    """The code and entry count of each stream's first standard index, found through its super
+    index (None where that points past the end of the file)."""
+    found = []
+    with open(path, "rb") as file:
+        header = file.read(HEADER_BYTES)
+        for super_index in (VIDEO_SUPER_INDEX_AT, AUDIO_SUPER_INDEX_AT):
+            file.seek(struct.unpack_from("<Q", header, super_index + 24)[0])
+            chunk = file.read(16)
+            found.append((chunk[:4].decode("latin-1"), struct.unpack_from("<I", chunk, 12)[0])
+                         if len(chunk) == 16 else None)
+    return found
+
+
+def test_a_full_disk_fails_with_the_message_and_keeps_a_partial_file_with_its_totals(wine, small_folder):
     assert fail_recording(wine, small_folder) == 1
     assert not (small_folder / "Fenn-record-70.avi").exists()
     partial = small_folder / "Fenn-record-70.avi.partial"
     assert partial.exists()
-    video, _ = probe(partial)  # ffprobe still opens it
-    assert video["codec_name"] == "rawvideo" and int(video["nb_read_frames"]) > 0
+    # The header lies on the disk already: the completion's counts and lengths reach it even
+    # though the disk is full. Each frame had the audio before it; the last span is not written
+    # after a failure. ffprobe, which reads a file without indexes too, finds no more frames.
+    segments, frames, samples = completed_header(partial)
+    assert segments == (1, 1)
+    assert frames > 0 and samples == (frames - 1) * SAMPLE_RATE // DEMO_RATE
+    video, _ = probe(partial)
+    assert video["codec_name"] == "rawvideo" and 0 < int(video["nb_read_frames"]) <= frames
 
 
 def test_a_folder_that_cannot_be_written_fails_with_the_message_and_no_file(wine, small_folder):
@@ -279,17 +321,45 @@ def test_a_folder_that_cannot_be_written_fails_with_the_message_and_no_file(wine
     assert [p.name for p in small_folder.iterdir()] == ["Fenn.exe"]
 
 
-@pytest.mark.parametrize("start_options", [
+def crt_failure_folder(wine):
+    """A folder with the test pattern build whose CRT chain fails as its FENN_CRT_FAILURE
+    ("device N" or "memory N") says, after N frames."""
+    folder = wine.folder_with_fenn()
+    shutil.copy2(BUILD_DIR / "FennCrtFailure.exe", folder / "Fenn.exe")
+    return folder
+
+
+@pytest.mark.parametrize("crt_failure, start_options, caption", [
     # Wine's Direct3D set up without compute shaders, as a driver lacking them would be: the
     # device is made, and the first capture's CRT chain cannot make its shaders.
-    {"environment": {"WINE_D3D_CONFIG": "MaxShaderModelCS=0"}},
+    (None, {"environment": {"WINE_D3D_CONFIG": "MaxShaderModelCS=0"}}, DIRECT3D_CAPTION),
     # No Direct3D 11 at all: the recording ends before its first frame.
-    {"dll_overrides": "d3d11="},
-], ids=["no compute shaders", "no Direct3D 11"])
-def test_a_graphics_device_that_cannot_render_fails_the_recording_with_its_message(wine, start_options):
-    folder = wine.folder_with_fenn(test_pattern=True)
-    assert fail_recording(wine, folder, **start_options) == 1
-    # The failure came before the first frame: no file was begun, and none has the final name.
-    # (A failure after frames were written ends like the full disk: the file is completed under
-    # its ".partial" name.)
+    (None, {"dll_overrides": "d3d11="}, DIRECT3D_CAPTION),
+    # The chain's buffers do not fit at the first capture.
+    ("memory 0", {}, MEMORY_CAPTION),
+], ids=["no compute shaders", "no Direct3D 11", "no memory for the CRT chain"])
+def test_a_graphics_failure_before_the_first_frame_says_what_failed_and_leaves_no_file(wine, crt_failure, start_options,
+                                                                                        caption):
+    if crt_failure:
+        folder = crt_failure_folder(wine)
+        start_options = {"environment": {"FENN_CRT_FAILURE": crt_failure}}
+    else:
+        folder = wine.folder_with_fenn(test_pattern=True)
+    # The failure's own message, as playback shows it; no recording's message follows, as there
+    # is no file to speak of.
+    assert fail_recording(wine, folder, caption=caption, **start_options) == 1
     assert [p.name for p in folder.iterdir()] == ["Fenn.exe"]
+
+
+def test_a_device_lost_after_frames_were_written_leaves_the_partial_file_completed(wine):
+    """The device fails at the capture of frame 36."""
+    folder = crt_failure_folder(wine)
+    assert fail_recording(wine, folder, environment={"FENN_CRT_FAILURE": "device 35"}) == 1
+    partial = folder / "Fenn-record-70.avi.partial"
+    assert sorted(p.name for p in folder.iterdir()) == ["Fenn-record-70.avi.partial", "Fenn.exe"]
+    frames = 35
+    assert completed_header(partial) == ((1, 1), frames, (frames - 1) * SAMPLE_RATE // DEMO_RATE)
+    assert first_standard_indexes(partial) == [("ix00", frames), ("ix01", frames - 1)]
+    video, _ = probe(partial)
+    assert int(video["nb_read_frames"]) == frames
+    assert len(audio_samples(partial)) // 4 == (frames - 1) * SAMPLE_RATE // DEMO_RATE
