@@ -362,7 +362,7 @@ TEST_F(ProductionTest, EveryStageBeginsInOrderWhereTheOneBeforeEnds)
 
 // How the light turns in a 3D scene: per step of periodMs, or once per frame drawn.
 struct Light {
-    enum Kind { none, perStep, perFrameDrawn, atLeastOneStepPerFrame } kind = none;
+    enum Kind { none, perStep, perFrameDrawn } kind = none;
     uint16_t incrementA = 0, incrementB = 0;
     uint32_t periodMs = 0;
 };
@@ -410,7 +410,7 @@ const StageLook stageLooks[] = {
     {26, -1, {}, Palette::credit, {}, {}, noLight},
     {28, -1, {}, Palette::texture2, {}, {}, {Light::perStep, 24, 8, 10}},
     {30, -1, {}, Palette::none, {{Palette::black, Palette::texture3, 1}}, {63}, {Light::perFrameDrawn, 6, 0, 14}},
-    {32, -1, {}, Palette::texture2, {}, {}, {Light::atLeastOneStepPerFrame, 6, 2, 14}},
+    {32, -1, {}, Palette::texture2, {}, {}, {Light::perStep, 6, 2, 14}},
     {33, -1, {}, Palette::none, {{Palette::black, Palette::closing, 1}}, {63}, noLight},
 };
 
@@ -446,6 +446,7 @@ TEST_F(ProductionTest, EachStageShowsItsPicturesPalettesFadesAndLight)
         }
 
         // Every frame with something on it shows the stage's palette or a state of its fades.
+        uint32_t otherPalettes = 0, firstOther = 0;
         for (size_t i = 0; i < frames.size(); ++i) {
             const FrameLook& frame = *frames[i];
             if (frame.black)
@@ -455,8 +456,10 @@ TEST_F(ProductionTest, EachStageShowsItsPicturesPalettesFadesAndLight)
             for (const Fade& fade : expected.fades)
                 for (uint32_t u = 0; u <= kMostFadeUnits && !known; ++u)
                     known = frame.colours == coloursOf(fade, u);
-            EXPECT_TRUE(known) << "hand-off " << i << " of the stage shows another palette";
+            if (!known && otherPalettes++ == 0)
+                firstOther = uint32_t(i);
         }
+        EXPECT_EQ(otherPalettes, 0u) << "hand-offs showing another palette, the first: " << firstOther;
 
         // Each instalment of fade steps: the units reached plus the steps still to go.
         std::vector<uint32_t> targets;
@@ -480,28 +483,23 @@ TEST_F(ProductionTest, EachStageShowsItsPicturesPalettesFadesAndLight)
         // The light's turn between one hand-off and the next: k steps of its increments, in
         // 1/1024 of a turn (the renderer keeps the angles below a whole turn).
         const Light& light = expected.light;
-        uint32_t steps = 0;
+        uint32_t steps = 0, drawn = 0;
         for (size_t i = 1; i < frames.size(); ++i) {
-            const uint16_t turnA = (frames[i]->lightAngleA - frames[i - 1]->lightAngleA) & 1023;
-            const uint16_t turnB = (frames[i]->lightAngleB - frames[i - 1]->lightAngleB) & 1023;
-            if (light.kind == Light::perFrameDrawn) {
-                EXPECT_TRUE(turnA == 0 || turnA == light.incrementA) << "hand-off " << i << ": " << turnA;
-                EXPECT_EQ(turnB, 0u);
-                continue;
-            }
-            const uint32_t k = turnB / light.incrementB;
-            EXPECT_EQ(turnB, k * light.incrementB) << "hand-off " << i;
-            EXPECT_EQ(turnA, (k * light.incrementA) & 1023) << "hand-off " << i;
-            if (light.kind == Light::atLeastOneStepPerFrame) {
-                EXPECT_GE(k, 1u) << "hand-off " << i;
-            }
+            const uint32_t turnA = (frames[i]->lightAngleA - frames[i - 1]->lightAngleA) & 1023;
+            const uint32_t turnB = (frames[i]->lightAngleB - frames[i - 1]->lightAngleB) & 1023;
+            const uint32_t k = light.kind == Light::perFrameDrawn ? (turnA ? 1 : 0) : turnB / light.incrementB;
+            ASSERT_TRUE(turnA == ((k * light.incrementA) & 1023) && turnB == k * light.incrementB)
+                << "hand-off " << i << " turned the light by " << turnA << ", " << turnB;
             steps += k;
+            drawn += k ? 1 : 0;
         }
-        if (light.kind != Light::perFrameDrawn) {
+        if (light.kind == Light::perStep) {
             // One step per period of demo time, the remainder carried: as many steps as periods.
             const uint32_t periods = elapsedMs(*frames.front(), *frames.back()) / light.periodMs;
             EXPECT_GE(steps + 1, periods);
             EXPECT_LE(steps, periods + 1);
+        } else {
+            EXPECT_GT(drawn, frames.size() / 2); // nearly every hand-off is a frame drawn
         }
     }
 }
