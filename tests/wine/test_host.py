@@ -12,7 +12,6 @@ from harness import BUILD_DIR, MAIN_CAPTION, PLAIN_PICTURE_INI
 # SHA-256 of the 93-line, 2,760-byte commented template /saveconfig writes.
 TEMPLATE_SHA256 = "7b4f20870d508b456221a1505620739ab366162136c06d6d6a69c2286be36864"
 ARTIFACTS = BUILD_DIR / "test-artifacts"
-WHITE = (252, 252, 252)  # level 63 of the VGA DAC: the test pattern's frame (FennTestPattern.exe)
 INTERLUDE_GREY = (170, 170, 170)  # the interlude's text, colour 7 of the text mode
 
 
