@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -33,8 +34,10 @@ void put16(uint8_t*& at, int32_t value)
     at += 2;
 }
 
-// Writes a mesh into mesh 1's place in the store and loads it. Normals point at the viewer.
-void loadTestMesh(const std::vector<TestVertex>& vertices, const std::vector<TestFace>& faces)
+// Writes a mesh into mesh 1's place in the store and loads it. Normals point at the viewer
+// unless given, one per vertex.
+void loadTestMesh(const std::vector<TestVertex>& vertices, const std::vector<TestFace>& faces,
+                  const std::vector<TestVertex>& normals = {})
 {
     uint8_t* at = assetStore + assetMeshOffsets[1];
     put16(at, 0);
@@ -49,7 +52,10 @@ void loadTestMesh(const std::vector<TestVertex>& vertices, const std::vector<Tes
         *at++ = f.slot;
         *at++ = 0;
     }
-    for (size_t i = 0; i < vertices.size(); ++i) put16(at, 0), put16(at, 0), put16(at, -256);
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        const TestVertex n = normals.empty() ? TestVertex{0, 0, -256} : normals[i];
+        put16(at, n.x), put16(at, n.y), put16(at, n.z);
+    }
     for (size_t i = 0; i < vertices.size(); ++i) put16(at, int32_t(i * 40 % 256)), put16(at, int32_t(i * 90 % 256)), put16(at, 0);
     ASSERT_TRUE(loadMesh(1));
 }
@@ -225,6 +231,102 @@ TEST_F(Scene3d, ThreeSpinningStepsTurnTheObjectBySixUnits)
         EXPECT_EQ(sceneBuffers.projected[0].screenX, 2000 * cosine / 850 + 160);
     }
     EXPECT_NE(sceneBuffers.projected[0].screenY, 100); // the turn is visible in the picture
+}
+
+// The transforms worked out in double precision from the angles themselves: rotations by exact
+// sines and cosines, the perspective and the 5/6 row correction without truncation.
+constexpr double kTurn = 2 * M_PI / 1024; // angles are in 1/1024 of a turn
+
+struct Vector3 {
+    double x, y, z;
+};
+
+// About the z axis by A, then about the x axis by B: the object's turn and the light's.
+Vector3 turnByAngles(Vector3 v, uint32_t a, uint32_t b)
+{
+    const double ca = std::cos(a * kTurn), sa = std::sin(a * kTurn);
+    const double cb = std::cos(b * kTurn), sb = std::sin(b * kTurn);
+    const double t = v.y * ca + v.x * sa;
+    return {v.x * ca - v.y * sa, v.z * sb + t * cb, v.z * cb - t * sb};
+}
+
+// Into camera space: three rotations by the camera's angles.
+Vector3 intoCamera(Vector3 v, const uint32_t angles[3])
+{
+    const double c1 = std::cos(angles[0] * kTurn), s1 = std::sin(angles[0] * kTurn);
+    const double c2 = std::cos(angles[1] * kTurn), s2 = std::sin(angles[1] * kTurn);
+    const double c3 = std::cos(angles[2] * kTurn), s3 = std::sin(angles[2] * kTurn);
+    const double a = v.x * c1 + v.y * s1, b = v.y * c1 - v.x * s1;
+    const double p = a * c2 - v.z * s2, depth = a * s2 + v.z * c2;
+    return {p * c3 + b * s3, b * c3 - p * s3, depth};
+}
+
+struct TurnCase {
+    const char* name;
+    bool pathFrame;
+    int16_t camera[3];     // path frames: the camera's place
+    uint32_t cameraAngles[3];
+    uint16_t objectAngleA, objectAngleB; // object frames
+    uint16_t lightAngleA, lightAngleB;
+};
+
+TEST_F(Scene3d, TurnedCamerasObjectsAndLightsMatchTheirGeometry)
+{
+    for (uint32_t i = 0; i < 256; ++i) assetStore[assetLightCurveOffset + i] = uint8_t(i);
+    const std::vector<TestVertex> vertices = {{-100, -50, 200}, {120, 80, 260}, {30, -140, 320}, {0, 0, 400}, {-60, 90, 150}};
+    const std::vector<TestVertex> normals = {{0, 0, -256}, {181, 0, -181}, {0, -181, 181}, {148, 148, -148}, {-200, 100, 120}};
+    const TurnCase cases[] = {
+        {"camera turned three ways", true, {10, -20, -300}, {100, 60, 30}, 0, 0, 0, 0},
+        {"camera turned back, light turned", true, {-40, 30, -250}, {960, 170, 900}, 0, 0, 300, 128},
+        {"object on its side, as the spinning scene", false, {}, {}, 0, 256, 0, 0},
+        {"object turned both ways, light turned", false, {}, {}, 100, 256, 170, 700},
+        {"object and light at odd angles", false, {}, {}, 37, 900, 513, 77},
+    };
+    for (const TurnCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        loadTestMesh(vertices, {{0, 1, 2, 0}, {2, 3, 4, 1}}, normals);
+        sceneParameters.lightAngleA = c.lightAngleA;
+        sceneParameters.lightAngleB = c.lightAngleB;
+        if (c.pathFrame) {
+            uint8_t* at = assetStore + assetCameraPathAOffset;
+            put16(at, c.camera[0]), put16(at, c.camera[1]), put16(at, c.camera[2]);
+            for (uint32_t angle : c.cameraAngles)
+                put16(at, int32_t(std::lround(1024 * std::cos(angle * kTurn)))),
+                    put16(at, int32_t(std::lround(1024 * std::sin(angle * kTurn))));
+            selectCameraPath(sceneCameraPathA);
+            renderPathFrame(1, false);
+        } else {
+            sceneParameters.objectAngleA = c.objectAngleA;
+            sceneParameters.objectAngleB = c.objectAngleB;
+            renderObjectFrame(0);
+        }
+        const Vector3 light = turnByAngles({128, 128, -180}, c.lightAngleA, c.lightAngleB);
+        for (size_t v = 0; v < vertices.size(); ++v) {
+            SCOPED_TRACE(testing::Message() << "vertex " << v);
+            const Vector3 world{double(vertices[v].x), double(vertices[v].y), double(vertices[v].z)};
+            const Vector3 normal{double(normals[v].x), double(normals[v].y), double(normals[v].z)};
+            Vector3 seen, turnedNormal;
+            double distance;
+            if (c.pathFrame) {
+                seen = intoCamera({world.x - c.camera[0], world.y - c.camera[1], world.z - c.camera[2]}, c.cameraAngles);
+                turnedNormal = intoCamera(normal, c.cameraAngles);
+                distance = std::max(seen.z, 60.0);
+            } else {
+                seen = turnByAngles(world, c.objectAngleA, c.objectAngleB);
+                turnedNormal = turnByAngles(normal, c.objectAngleA, c.objectAngleB);
+                distance = seen.z + 850;
+            }
+            const ProjectedVertex& projected = sceneBuffers.projected[v];
+            EXPECT_NEAR(projected.screenX, seen.x * 256 / distance + 160, 2.0);
+            EXPECT_NEAR(projected.screenY, seen.y * 256 / distance * 5 / 6 + 100, 2.0);
+            EXPECT_NEAR(projected.depth, seen.z, 2.0);
+            EXPECT_NEAR(sceneBuffers.rotatedNormals[v][0], turnedNormal.x, 3.0);
+            EXPECT_NEAR(sceneBuffers.rotatedNormals[v][1], turnedNormal.y, 3.0);
+            EXPECT_NEAR(sceneBuffers.rotatedNormals[v][2], turnedNormal.z, 3.0);
+            const double facing = (turnedNormal.x * light.x + turnedNormal.y * light.y + turnedNormal.z * light.z) / 256 - 1;
+            EXPECT_NEAR(sceneBuffers.shades[v], std::clamp(facing, 0.0, 255.0), 4.0);
+        }
+    }
 }
 
 TEST_F(Scene3d, LightCurveShadesVerticesByTheirFacingTheLight)

@@ -19,7 +19,11 @@ FENN_EXE = BUILD_DIR / "Fenn.exe"
 # The same host with a five-second test pattern in place of the production: a white-framed
 # gradient with a moving bar and a marker that follows the music's row.
 TEST_PATTERN_EXE = BUILD_DIR / "FennTestPattern.exe"
+# Asks Windows, from outside, about another program's windows: frame rectangle, extended style,
+# the texts of a box.
+WINDOW_PROBE_EXE = BUILD_DIR / "FennWindowProbe.exe"
 MAIN_CAPTION = "Carbon Lantern / nIMB (1996)"
+MAIN_CLASS = "Fenn32Class"
 # The eight CRT effects, as the configuration file names them.
 CRT_EFFECTS = (b"Scanlines", b"Distortion", b"Glow", b"RGBMask", b"Persistence", b"ChromaticSeparation",
                b"ColorBleeding", b"Bloom")
@@ -243,6 +247,35 @@ class WineSession:
         geometry = self.xdotool("getwindowgeometry", "--shell", window)
         values = dict(line.split("=", 1) for line in geometry.split())
         return int(values["X"]), int(values["Y"])
+
+    def probe(self, *args):
+        """FennWindowProbe.exe's answer as lines, or None when it found no such window."""
+        result = subprocess.run(["wine", str(WINDOW_PROBE_EXE), *args], env=self.env, capture_output=True,
+                                text=True, timeout=60)
+        return result.stdout.splitlines() if result.returncode == 0 else None
+
+    def window_frame(self, class_name=MAIN_CLASS):
+        """The Win32 window rectangle (left, top, right, bottom), frame included, and the extended
+        style of the first window of that class."""
+        lines = self.probe("window", class_name)
+        assert lines, f"no window of class {class_name}"
+        words = lines[0].split()
+        return tuple(int(v) for v in words[1:5]), int(words[6], 16)
+
+    def corner_pixels(self, window, width, height):
+        """The top-left width x height pixels of a window's client area as rows of (r, g, b), read
+        from the screen in one step, or None when the window has gone (before or during it)."""
+        geometry = self.xdotool("getwindowgeometry", "--shell", window, check=False)
+        values = dict(line.split("=", 1) for line in geometry.split())
+        if "X" not in values:
+            return None
+        area = f"{width}x{height}+{values['X']}+{values['Y']}"
+        result = subprocess.run(["import", "-window", "root", "-crop", area, "-depth", "8", "rgb:-"], env=self.env,
+                                capture_output=True, timeout=30)
+        data = result.stdout
+        if result.returncode != 0 or len(data) != width * height * 3 or self.window_gone(window):
+            return None
+        return [[tuple(data[(y * width + x) * 3:(y * width + x) * 3 + 3]) for x in range(width)] for y in range(height)]
 
     def screenshot(self, path, window=None):
         """A PNG of the whole screen, or of one window's area."""

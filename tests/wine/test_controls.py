@@ -11,6 +11,14 @@ ARTIFACTS = BUILD_DIR / "test-artifacts"
 MODE_REFUSED = "Windows could not activate the selected display mode. The demo will remain windowed."
 
 WHITE = (252, 252, 252)  # level 63 of the VGA DAC: the test pattern's frame (FennTestPattern.exe)
+WS_EX_TOPMOST = 0x8
+# The Info box: the title, the credits (a line of each kind) and the five lines of help.
+INFO_LINES = ["Carbon Lantern / nIMB (1996)", "", "code: ", "gfx: ", "music: ", "", "win32 port: ", "",
+              "Right-click the demo for display, sound and playback options.",
+              "F2: show/hide FPS, frame time and CRT information.",
+              "/saveconfig: create a default INI file if missing.",
+              "/nogui: run immediately without the setup dialog.",
+              "/record FPS WIDTH HEIGHT: record AVI (e.g. /record 70 640 480)."]
 
 
 def open_setup(wine, *args, desktop=None, ini=None):
@@ -99,8 +107,12 @@ def test_info_shows_the_credits_and_web_is_greyed(wine):
     box = wine.find_window(MAIN_CAPTION, process=process, excluding=(dialog,))
     ARTIFACTS.mkdir(exist_ok=True)
     wine.screenshot(ARTIFACTS / "setup-info.png", box)
-    width, height = wine.client_size(box)
-    assert height > 150, "thirteen lines of text"
+    texts = wine.probe("texts", MAIN_CAPTION) or []
+    assert INFO_LINES[0] in texts, texts
+    shown = texts[texts.index(INFO_LINES[0]):][:len(INFO_LINES)]
+    # Credit lines by their beginnings, the rest exactly.
+    assert [line[:len(want)] if want.endswith(": ") else line for line, want in zip(shown, INFO_LINES)] == INFO_LINES
+    assert all(len(line) > len(want) for line, want in zip(shown, INFO_LINES) if want.endswith(": ")), shown
     wine.xdotool("windowfocus", "--sync", box)
     wine.xdotool("key", "--window", box, "Return")
     time.sleep(0.5)
@@ -130,16 +142,28 @@ def test_a_held_key_acts_once(wine):
     wine.key(window, "p")  # the run lasts while paused
     assert wine.client_size(window) == (320, 240)
     wine.xdotool("windowfocus", "--sync", window)
-    # Xvfb repeats a held key after 660 ms, 25 times a second.
+    # Xvfb repeats a held key after 660 ms, 25 times a second; a second client listening to the
+    # window's keys counts the presses that reached it.
+    listener = subprocess.Popen(["stdbuf", "-oL", "xev", "-id", window, "-event", "keyboard"], env=wine.env,
+                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    time.sleep(0.5)
     wine.xdotool("keydown", "a")
-    sizes = []
-    for _ in range(30):
+    # Held until two seconds after the window changed (some fifty repeats), ten at most.
+    sizes, changed_at = [], None
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline and (changed_at is None or time.monotonic() < changed_at + 2):
         time.sleep(0.1)
         sizes.append(wine.client_size(window))
+        if changed_at is None and sizes[-1] == (320, 200):
+            changed_at = time.monotonic()
     wine.xdotool("keyup", "a")
-    # One change, and never back while some fifty repeats arrive.
-    changed = sizes.index((320, 200)) if (320, 200) in sizes else len(sizes)
-    assert changed < 20 and set(sizes[changed:]) == {(320, 200)}, sizes
+    time.sleep(0.5)
+    listener.terminate()
+    presses = listener.communicate(timeout=10)[0].count("KeyPress event")
+    assert presses >= 10, f"the held key reached the window {presses} times: no repeats to ignore"
+    # One change, and never back while the repeats arrive.
+    assert changed_at is not None, sizes
+    assert set(sizes[sizes.index((320, 200)):]) == {(320, 200)}, sizes
     time.sleep(0.5)
     assert wine.client_size(window) == (320, 200)
     wine.key(window, "Escape")
@@ -220,6 +244,97 @@ def test_the_options_menu_shows_the_state_and_runs_the_chosen_item(wine):
     assert process.wait(timeout=15) == 0
 
 
+def popup_at(wine, window, origin, timeout=10):
+    """The nameless popup window whose top-left corner is at origin, or None."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        for found in wine.xdotool("search", "--onlyvisible", "--name", "", check=False).split():
+            if found != window and wine.xdotool("getwindowname", found, check=False).strip() == "" \
+                    and wine.window_origin(found) == origin:
+                return found
+        time.sleep(0.2)
+    return None
+
+
+def ink(pixels, rows):
+    """Dark pixels in a band of menu rows, right of the check-mark column: how much text it holds."""
+    return sum(1 for y in range(rows[0], rows[1] + 1) for p in pixels[y][16:] if max(p) < 80)
+
+
+def test_the_menu_opens_from_the_keyboard_and_f2_swaps_the_performance_item(wine):
+    process, window = wine.start_windowed(wine.folder_with_fenn() / "Fenn.exe")
+    wine.key(window, "p")  # the run lasts while paused
+    time.sleep(1.0)
+    # From the keyboard the popup opens 30 right of and 50 below the window's frame corner.
+    (left, top, _, _), _ = wine.window_frame()
+    wine.key(window, "shift+F10")
+    menu = popup_at(wine, window, (left + 30, top + 50))
+    assert menu, "no popup at the window's corner + (30, 50)"
+    hidden = wine.screenshot_settled(menu, wine.work / "menu-performance-hidden.png")
+    wine.key(window, "Escape")
+    time.sleep(1.0)
+    assert wine.window_gone(menu)
+
+    wine.key(window, "F2")
+    time.sleep(0.5)
+    _, shown = open_menu(wine, window, ARTIFACTS / "options-menu-performance-shown.png")
+    wine.key(window, "Escape")
+    marks_hidden, marks_shown = check_mark_rows(hidden), check_mark_rows(shown)
+    added = [rows for rows in marks_shown if rows not in marks_hidden]
+    assert len(marks_shown) == len(marks_hidden) + 1 and len(added) == 1, (marks_hidden, marks_shown)
+    # "Performance: FPS / ms/frame" in place of "Performance: hidden": eight more letters.
+    band = (added[0][0] - 4, added[0][1] + 4)
+    assert ink(shown, band) > 1.25 * ink(hidden, band), (ink(hidden, band), ink(shown, band))
+    wine.key(window, "Escape")
+    assert process.wait(timeout=15) == 0
+
+
+def test_t_keeps_the_window_above_others_and_t_again_lets_it_go(wine):
+    process, window = wine.start_windowed(wine.folder_with_fenn() / "Fenn.exe")
+    wine.key(window, "p")  # the run lasts while paused
+
+    def topmost_after(key, wanted):
+        wine.key(window, key)
+        deadline = time.monotonic() + 5
+        while bool(wine.window_frame()[1] & WS_EX_TOPMOST) != wanted and time.monotonic() < deadline:
+            time.sleep(0.2)
+        return bool(wine.window_frame()[1] & WS_EX_TOPMOST)
+
+    assert not wine.window_frame()[1] & WS_EX_TOPMOST
+    assert topmost_after("t", True), "T puts the window above the others"
+    assert not topmost_after("t", False), "T again lets it go"
+    wine.key(window, "Escape")
+    assert process.wait(timeout=15) == 0
+
+
+def volume_shown(pixels):
+    """The test pattern's volume bar: 3 white pixels per percent from column 8, in source rows 8
+    to 11 (window row 12 at 320 x 240)."""
+    row = pixels[12]
+    length = 0
+    while 8 + length < len(row) and row[8 + length] == WHITE:
+        length += 1
+    return length // 3
+
+
+def test_m_mutes_and_plus_and_minus_step_the_volume_while_mute_keeps_it_silent(wine):
+    folder = wine.folder_with_fenn(test_pattern=True)
+    (folder / "Fenn.ini").write_bytes(PLAIN_PICTURE_INI)
+    # Looped, so the pattern comes back after each interlude for as long as the keys take.
+    process, window = wine.start_windowed(folder / "Fenn.exe", toggle=("Loop demo",))
+    steps = [(None, 100), ("KP_Subtract", 95), ("minus", 90), ("m", 0), ("KP_Add", 0), ("plus", 0), ("m", 100)]
+    for key, volume in steps:
+        if key:
+            wine.key(window, key)
+            time.sleep(1.0)  # the key has been handled and new frames drawn
+        pixels = wine.screenshot_when(window, wine.work / "volume.png",
+                                      lambda p: len(p) == 240 and p[0][0] == WHITE and volume_shown(p) == volume,
+                                      timeout=20)
+        assert volume_shown(pixels) == volume, (key, volume_shown(pixels))
+    wine.key(window, "Escape")  # ends the run, and the loop: the interlude, then the end
+    assert process.wait(timeout=20) == 0
+
+
 def test_f_enters_full_screen_in_the_current_mode_and_leaves_it(wine):
     process, window = wine.start_windowed(wine.folder_with_fenn() / "Fenn.exe")
     origin = wine.window_origin(window)
@@ -257,39 +372,35 @@ def edges_when(wine, wanted, timeout=30):
         time.sleep(0.2)
 
 
-def test_nogui_full_screen_either_works_or_says_why_and_stays_usable(wine):
+def test_nogui_starts_full_screen_in_the_current_mode_with_the_zoom_keys(wine):
     folder = wine.folder_with_fenn(test_pattern=True)
     (folder / "Fenn.ini").write_bytes(PLAIN_PICTURE_INI)
     process = wine.start(folder / "Fenn.exe", "/nogui")
-    # Either the window comes up covering the screen, or the refusal box comes before it.
+    # Xvfb's one mode is the current one: switching to it succeeds, so a refusal box is a fault.
     # The window's X window is made anew as it loses its frame, so only what stays counts.
-    window, size = None, None
+    window = None
     deadline = time.monotonic() + 30
-    while size not in ((1280, 1024), "box") and time.monotonic() < deadline:
+    while window is None and time.monotonic() < deadline:
         for found in wine.xdotool("search", "--onlyvisible", "--name", "^Carbon Lantern", check=False).split():
             found_size = wine.client_size(found, check=False)
-            if found_size == (1280, 1024) or (found_size and found_size[1] < 200):
+            assert not (found_size and found_size[1] < 200), "the current mode was refused"
+            if found_size == (1280, 1024):
                 time.sleep(0.5)
                 if wine.client_size(found, check=False) == found_size:
-                    window, size = found, (found_size if found_size == (1280, 1024) else "box")
+                    window = found
         time.sleep(0.2)
-    assert window, "neither full screen nor the refusal box"
-    if size == "box":
-        wine.xdotool("windowfocus", "--sync", window)
-        wine.xdotool("key", "--window", window, "Return")
-        window = wine.find_window(MAIN_CAPTION, process=process, excluding=(window,))
-        assert wine.client_size(window) == (320, 240), "refused: the window keeps its frame"
-        wine.key(window, "d")
-        time.sleep(0.5)
-        assert wine.client_size(window) == (640, 480), "and stays usable"
-        wine.key(window, "Escape")
-        assert process.wait(timeout=15) == 0
-        return
-
+    assert window, "no full-screen window"
     assert wine.client_size(window) == (1280, 1024) and wine.window_origin(window) == (0, 0)
+    # The five-second pattern is held as soon as its frame shows, so that it lasts for every key.
+    deadline = time.monotonic() + 20
+    while time.monotonic() < deadline:
+        corner = wine.corner_pixels(window, 1, 40)
+        if corner and corner[35][0] == WHITE:
+            break
+        time.sleep(0.1)
+    wine.key(window, "p")
     # Stretched to fit at 4:3: 1280 x 960, centred.
     assert edges_when(wine, (0, 1279, 32, 991)) == (0, 1279, 32, 991)
-    wine.key(window, "p")
     wine.key(window, "KP_Multiply")  # whole multiples instead: 320 x 240 to start with
     assert edges_when(wine, (480, 799, 392, 631)) == (480, 799, 392, 631)
     for _ in range(6):
@@ -352,8 +463,9 @@ def test_in_a_virtual_desktop_run_demo_switches_to_the_chosen_mode_and_escape_re
     while not wine.window_gone(window) and time.monotonic() < deadline:
         time.sleep(0.2)
     assert wine.window_gone(window)
+    # The virtual desktop outlives its program: its size is the mode the program left behind.
     deadline = time.monotonic() + 10
-    while desktop_size(wine, process) not in (None, (1024, 768)) and time.monotonic() < deadline:
+    while desktop_size(wine, process) != (1024, 768) and time.monotonic() < deadline:
         time.sleep(0.2)
-    assert desktop_size(wine, process) in (None, (1024, 768)), "the mode is restored at the end"
+    assert desktop_size(wine, process) == (1024, 768), "the mode is restored at the end"
     process.kill()  # the virtual desktop stays open after its program

@@ -2,6 +2,7 @@
 
 import hashlib
 import subprocess
+import threading
 import time
 
 import pytest
@@ -11,6 +12,7 @@ from harness import BUILD_DIR, MAIN_CAPTION, PLAIN_PICTURE_INI
 # SHA-256 of the 93-line, 2,760-byte commented template /saveconfig writes.
 TEMPLATE_SHA256 = "7b4f20870d508b456221a1505620739ab366162136c06d6d6a69c2286be36864"
 ARTIFACTS = BUILD_DIR / "test-artifacts"
+INTERLUDE_GREY = (170, 170, 170)  # the interlude's text, colour 7 of the text mode
 
 
 def start_fenn(wine, folder, *args):
@@ -78,12 +80,32 @@ def test_p_freezes_the_picture_and_p_again_resumes_it(wine):
     assert process.wait(timeout=40) == 0
 
 
-def test_closing_the_window_ends_the_process(wine):
+def test_closing_the_window_ends_the_process_at_once_without_the_interlude(wine):
+    # The production, whose run lasts minutes, in the plain colours of its palettes.
     folder = wine.folder_with_fenn()
+    (folder / "Fenn.ini").write_bytes(PLAIN_PICTURE_INI)
     process, window = start_fenn(wine, folder)
-    time.sleep(0.5)
+    time.sleep(1.0)
+    ended = []
+    watcher = threading.Thread(target=lambda: ended.append((process.popen.wait(), time.monotonic())))
     wine.key(window, "alt+F4")
-    assert process.wait(timeout=10) == 0
+    closed = time.monotonic()
+    watcher.start()
+    # The interlude's first line, its prompt, would come in the top left in the text screen's
+    # light grey, a colour no 6-bit palette level times 4 makes.
+    seen = set()
+    while not ended and time.monotonic() - closed < 10:
+        corner = wine.corner_pixels(window, 120, 16)
+        if corner is not None:
+            seen.update(pixel for row in corner for pixel in row)
+        time.sleep(0.3)  # a screen grab is heavy work for the X server the program also needs
+    watcher.join(timeout=10)
+    assert ended and ended[0][0] == 0
+    # Before the interlude could have ended, which alone lasts 5.7 s. (Closing takes 1 to 2 s
+    # here, but a loaded machine reads the key late: up to 5 s was seen under load.)
+    ended_after = ended[0][1] - closed
+    assert ended_after < 5.7, f"the process ended {ended_after:.1f} s after the window was closed"
+    assert INTERLUDE_GREY not in seen, "the interlude was shown"
 
 
 def test_escape_ends_the_run_early_and_the_interlude_then_ends_the_process(wine):

@@ -5,7 +5,8 @@
 //
 // A diagonal gradient of palette indices whose palette scrolls with demo time, framed by a
 // white border and crossed by a bar that moves one pixel per frame. Along the bottom border a
-// black marker follows the music: it steps across the 64 rows of the pattern being played. The
+// black marker follows the music: it steps across the 64 rows of the pattern being played. Near
+// the top a white bar, 3 pixels per percent, shows the volume last sent to the audio output. The
 // palette follows runTimeMs(), the bar the frame count and the marker the music sync value, so a
 // pause freezes the picture.
 #include "audio/output/audio_output.h"
@@ -31,7 +32,7 @@ uint8_t triangleLevel(uint32_t phase)
     return uint8_t(up >> 1); // 0..63
 }
 
-void drawTestPattern(uint32_t timeMs, uint32_t frame, uint32_t musicSync)
+void drawTestPattern(uint32_t timeMs, uint32_t frame, uint32_t musicSync, uint32_t volumePercent)
 {
     // The palette scrolls one entry every 8 ms; red, green and blue are a third of a turn apart.
     const uint32_t scroll = timeMs / 8;
@@ -61,6 +62,11 @@ void drawTestPattern(uint32_t timeMs, uint32_t frame, uint32_t musicSync)
         }
     }
 
+    // Rows 8 to 11 from column 8: 300 pixels at full volume, none when silent.
+    for (uint32_t y = 8; y < 12; ++y)
+        for (uint32_t x = 8; x < 8 + 3 * volumePercent && x < kVgaWidth - 8; ++x)
+            vgaFrame.pixels[y * kVgaWidth + x] = borderColour;
+
     // Five pixels per row of the pattern: 64 rows span the width.
     if (musicSync != kNoMusicSync) {
         const uint32_t musicRow = musicSync >> 24;
@@ -84,7 +90,8 @@ DWORD WINAPI productionThreadMain(LPVOID)
     const uint32_t start = runTimeMs();
     uint32_t frame = 0;
     while (runTimeMs() - start < patternMs) {
-        drawTestPattern(runTimeMs() - start, frame++, musicSyncValue());
+        drawTestPattern(runTimeMs() - start, frame++, musicSyncValue(),
+                        deviceVolumePercent.load(std::memory_order_relaxed));
         waitRetrace();
     }
     endProductionThread();
