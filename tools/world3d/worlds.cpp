@@ -199,7 +199,7 @@ Bytes octagonalDuct(uint32_t size)
 // into a rib every fourth ring. The first section is cold steel with one lit bay; in the
 // second a lit walkway runs along the floor under lamps; in the third the gallery passes an
 // arch into a wide lit hall; in the fourth lit bays come faster and faster until all of it
-// glows, before it turns cold again where the flight no longer goes.
+// glows, to the end of the lap, where the flight would start again in the cold.
 Bytes vaultedGallery(uint32_t size)
 {
     std::vector<ProfilePoint> profile;
@@ -226,7 +226,7 @@ Bytes vaultedGallery(uint32_t size)
     auto litBay = [&](uint32_t ring) {
         for (uint32_t bay : {9u, 48u, 51u, 53u, 55u, 56u, 57u})
             if (ring == bay) return true;
-        return hall(ring) || within(ring, 58, 64);
+        return hall(ring) || within(ring, 58, rings - 1);
     };
     const auto scale = [&](uint32_t ring) {
         if (hall(ring)) return ring == 34 || ring == 41 ? 1.07 : 1.15;
