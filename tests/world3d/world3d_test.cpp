@@ -4,6 +4,7 @@
 #include "demo/scene3d/scene3d.h"
 #include "demo/screen/screen.h"
 #include "tools/assetpack/manifest.h"
+#include "tools/world3d/atlas.h"
 #include "tools/world3d/world3d.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -196,11 +198,85 @@ TEST(WorldSurfaces, TexturesTablesAndCurvesFallOffSmoothly)
     EXPECT_GT(light[0], 0) << "walls turned from the light stay faintly visible";
 }
 
+// Each band of texel values is one material: the atlas's surfaces keep to their band and use
+// enough of it for smooth shading, and the colour tables send each band to its own ramp.
+TEST(WorldSurfaces, AtlasSurfacesKeepToTheirMaterial)
+{
+    struct Case {
+        const char* name;
+        AtlasRegion region;
+        uint32_t first, levels, atLeast; // the band, and how many of its values the surface uses
+    };
+    const Bytes atlas = generateWorldTexture(3);
+    for (const Case& c : {Case{"brass", atlasBrass, atlasMetalFirst, atlasMetalLevels, 12},
+                          Case{"glass", atlasGlass, atlasGlassFirst, atlasGlassLevels, 9},
+                          Case{"steel", atlasSteel, atlasMetalFirst, atlasMetalLevels, 12},
+                          Case{"lit plate", atlasLitPlate, atlasGlassFirst, atlasGlassLevels, 9},
+                          Case{"flame", atlasFlame, atlasFlameFirst, atlasFlameLevels, 6}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<bool> used(32, false);
+        for (uint32_t v = c.region.v0; v <= c.region.v1; v++)
+            for (uint32_t u = c.region.u0; u <= c.region.u1; u++) {
+                const uint8_t texel = atlas[v * 256 + u];
+                ASSERT_GE(texel, c.first) << u << "," << v;
+                ASSERT_LT(texel, c.first + c.levels) << u << "," << v;
+                used[texel] = true;
+            }
+        EXPECT_GE(uint32_t(std::count(used.begin(), used.end(), true)), c.atLeast);
+    }
+}
+
+TEST(WorldSurfaces, MaterialsLightUpInTheirOwnColours)
+{
+    struct Band {
+        uint32_t firstTexel, lastTexel, lowestEntry, highestEntry;
+    };
+    struct Case {
+        uint32_t table;
+        Band metal, glow, flame;
+    };
+    const uint32_t darkestRow = generateShadeCurve()[generateLightCurve()[0]];
+    const uint32_t metalLast = atlasGlassFirst - 1, glowLast = atlasFlameFirst - 1;
+    for (const Case& c : {Case{2, {0, metalLast, 1, 127}, {atlasGlassFirst, glowLast, 128, 223}, {atlasFlameFirst, 31, 224, 255}},
+                          Case{3, {0, metalLast, 1, 159}, {atlasGlassFirst, glowLast, 160, 223}, {atlasFlameFirst, 31, 224, 255}}}) {
+        SCOPED_TRACE(c.table);
+        const Bytes table = generateWorldColourTable(c.table);
+        for (uint32_t row = darkestRow; row < 256; row++)
+            for (const Band& band : {c.metal, c.glow, c.flame})
+                for (uint32_t texel = band.firstTexel; texel <= band.lastTexel; texel++) {
+                    ASSERT_GE(table[row * 32 + texel], band.lowestEntry) << row << " " << texel;
+                    ASSERT_LE(table[row * 32 + texel], band.highestEntry) << row << " " << texel;
+                }
+        // Lantern light and flame glow in shadow; metal falls off towards black.
+        EXPECT_GE(table[darkestRow * 32 + c.glow.lastTexel], c.glow.lowestEntry + (c.glow.highestEntry - c.glow.lowestEntry) / 3);
+        EXPECT_GE(table[darkestRow * 32 + c.flame.firstTexel], 232);
+        EXPECT_LE(table[darkestRow * 32 + c.metal.firstTexel], c.metal.lowestEntry + 8);
+
+        // Flame is warm and bright; the flights' lantern light is warm, the lantern's glass cool.
+        const Bytes texture = generateWorldTexture(c.table);
+        const uint8_t* palette = texture.data() + assetTexelsSize;
+        auto colour = [&](uint32_t entry) { return palette + 3 * entry; };
+        const uint8_t* flame = colour(240);
+        EXPECT_GT(flame[0], 55);
+        EXPECT_GT(flame[0], flame[2] + 20);
+        const uint8_t* glow = colour((c.glow.lowestEntry + c.glow.highestEntry) / 2);
+        if (c.table == 2) {
+            EXPECT_GT(glow[0], glow[2] + 15) << "lantern light is amber";
+        } else {
+            EXPECT_GT(glow[2], glow[0]) << "glass is cool";
+        }
+    }
+}
+
 TEST(WorldContent, TwoBuildsGiveTheSameBytes)
 {
-    EXPECT_EQ(generateWorldMesh(1), generateWorldMesh(1));
+    for (uint32_t n = 1; n <= 4; n++) EXPECT_EQ(generateWorldMesh(n), generateWorldMesh(n)) << n;
+    for (uint32_t n = 1; n <= 3; n++) {
+        EXPECT_EQ(generateWorldTexture(n), generateWorldTexture(n)) << n;
+        EXPECT_EQ(generateWorldColourTable(n), generateWorldColourTable(n)) << n;
+    }
+    EXPECT_EQ(generateCameraPathA(), generateCameraPathA());
     EXPECT_EQ(generateCameraPathB(), generateCameraPathB());
-    EXPECT_EQ(generateWorldTexture(2), generateWorldTexture(2));
 }
 
 // The real content in the store, as the timeline sets up each scene.
@@ -215,6 +291,14 @@ protected:
         }
         engineParameterBlock = EngineParameterBlock{};
         engineScratch = EngineScratch{};
+    }
+
+    // The share of the picture drawn with palette entries first to last.
+    static double share(uint32_t first, uint32_t last)
+    {
+        const uint32_t in = uint32_t(std::count_if(backBuffer + 320, backBuffer + 200 * 320,
+                                                   [&](uint8_t p) { return p >= first && p <= last; }));
+        return in / (199.0 * 320);
     }
 
     static double coverage()
@@ -264,6 +348,40 @@ TEST_F(WorldFrames, LanternStaysWholeOnScreenAsItSpins)
                 << "vertex " << v << " at " << p.screenX << "," << p.screenY;
         }
         ASSERT_GT(coverage(), 0.08); // a slim lantern, about 70 x 150 pixels
+        // Brass, the glass lit from inside, and the flame in it, from every side.
+        EXPECT_GT(share(1, 159), 0.03) << frame;
+        EXPECT_GT(share(160, 223), 0.015) << frame;
+        EXPECT_GT(share(224, 255), 0.003) << frame;
+    }
+}
+
+// The metal flights go somewhere: pools of lantern light against the cold steel, and more of
+// it towards the end. Frames as the scenes reach them (the second flight one record per 10 ms
+// for 17 s, the fourth one per 14 ms for 35 s), a second apart.
+TEST_F(WorldFrames, MetalFlightsPassThroughLanternLight)
+{
+    struct Case {
+        uint32_t mesh, records, step;
+    };
+    for (const Case& c : {Case{2, 1700, 100}, Case{4, 2500, 72}}) {
+        SCOPED_TRACE(c.mesh);
+        ASSERT_TRUE(loadMesh(c.mesh));
+        loadColourTable(2);
+        selectCameraPath(sceneCameraPathB);
+        std::vector<double> warm;
+        for (uint32_t record = 0; record < c.records; record += c.step) {
+            clear3DRows();
+            renderPathFrame(c.step, true);
+            warm.push_back(share(128, 255));
+        }
+        const size_t quarter = warm.size() / 4;
+        const double all = std::accumulate(warm.begin(), warm.end(), 0.0) / warm.size();
+        const double first = std::accumulate(warm.begin(), warm.begin() + quarter, 0.0) / quarter;
+        const double last = std::accumulate(warm.end() - quarter, warm.end(), 0.0) / quarter;
+        EXPECT_GT(*std::max_element(warm.begin(), warm.end()), 0.5) << "a frame in lantern light";
+        EXPECT_LT(*std::min_element(warm.begin(), warm.end()), 0.1) << "a frame of cold steel";
+        EXPECT_GT(all, 0.25) << "steel is the accent, not the whole flight";
+        EXPECT_GT(last, first + 0.2) << "the light builds towards the end";
     }
 }
 

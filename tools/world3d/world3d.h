@@ -7,8 +7,10 @@
 //
 //   Flight 1  mesh 1 + path A: a stone tunnel tied in a trefoil knot, four fifths of it flown.
 //   Flights 2 and 4  meshes 2 and 4 + path B: one looping, rising and falling course; mesh 2 is
-//             a riveted octagonal duct, mesh 4 a ribbed gallery of steel arches along it.
-//   Object    mesh 3: a lantern (cage body, cap, chimney and ring), spun before the viewer.
+//             a riveted octagonal duct, mesh 4 a ribbed, vaulted steel gallery along it, both
+//             lit by lamps in pools, chambers and stretches that follow the song's sections.
+//   Object    mesh 3: a brass lantern (chimney, cap, clear glass globe with a flame inside, cage,
+//             base and ring), spun before the viewer.
 #pragma once
 
 #include <cstdint>
