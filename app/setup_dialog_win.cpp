@@ -273,8 +273,9 @@ INT_PTR CALLBACK setupDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
         return TRUE;
     case WM_DISPLAYCHANGE:
     case WM_EXITSIZEMOVE:
-        trackDialogMonitor();
+        // The tick is read first: another monitor refreshes the VRR line, and with it the tick.
         crtSettings.VRR = ticked(IDC_VRR);
+        trackDialogMonitor();
         refreshVrrStatus();
         return TRUE;
     case WM_COMMAND:
