@@ -174,12 +174,13 @@ class WineSession:
 
     def find_setup_dialog(self, process, timeout=20):
         """The setup dialog: it carries the program's caption like the main window and the
-        message boxes, and is told from them by its shape (269 x 289 dialog units)."""
+        message boxes, and is told from them by its shape (269 x 289 dialog units; at 150 %
+        the font's rounding makes it 605 x 614 pixels)."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             for window in self.xdotool("search", "--onlyvisible", "--name", "^Carbon Lantern", check=False).split():
                 size = self.client_size(window, check=False)
-                if size and size[1] > 300 and 0.88 < size[0] / size[1] < 0.98:
+                if size and size[1] > 300 and 0.88 < size[0] / size[1] < 0.99:
                     return window
             if not process.running():
                 raise AssertionError(f"the program ended before the setup dialog appeared; log:\n{process.log()}")

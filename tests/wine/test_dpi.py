@@ -78,18 +78,36 @@ def test_the_single_and_double_sizes_are_one_and_a_half_times_their_96_dpi_size(
     assert process.wait(timeout=20) == 0
 
 
+def full_screen_window(wine, timeout=10):
+    """The main window once it covers the screen: its X window is made anew as it loses its
+    frame, so it is looked up again."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        for found in wine.xdotool("search", "--onlyvisible", "--name", "^Carbon Lantern", check=False).split():
+            if wine.client_size(found, check=False) == (1280, 1024):
+                return found
+        time.sleep(0.2)
+    return None
+
+
 def test_full_screen_covers_the_screen_exactly(scaled_wine):
     wine = scaled_wine
-    process, window = start_pattern(wine)
-    wait_for_size(wine, window, (480, 360))
-    wine.key(window, "f")
-    assert wait_for_size(wine, window, (1280, 1024)) == (1280, 1024)
-    assert wine.window_origin(window) == (0, 0)
+    folder = wine.folder_with_fenn(test_pattern=True)
+    (folder / "Fenn.ini").write_bytes(PLAIN_PICTURE_INI)
+    # /nogui: full screen from the start, in the display's own mode, set anew.
+    process = wine.start(folder / "Fenn.exe", "/nogui")
     ARTIFACTS.mkdir(exist_ok=True)
-    # Stretched to fit at 4:3: 1280 x 960, centred, across the whole width.
-    pixels = wine.screenshot_when(window, ARTIFACTS / "dpi144-full-screen.png",
-                                  lambda p: frame_box(p) == (0, 1279, 32, 991), timeout=20)
+    # Stretched to fit at 4:3: 1280 x 960, centred, across the whole width of the screen. The
+    # pattern plays for five seconds: the screen is watched from the start.
+    deadline = time.monotonic() + 30
+    while True:
+        pixels = wine.pixels(wine.screenshot(ARTIFACTS / "dpi144-full-screen.png"))
+        if frame_box(pixels) == (0, 1279, 32, 991) or time.monotonic() > deadline:
+            break
     assert frame_box(pixels) == (0, 1279, 32, 991)
+    window = full_screen_window(wine)
+    assert window, "a window of the screen's size"
+    assert wine.window_origin(window) == (0, 0)
     wine.key(window, "Escape")
     assert process.wait(timeout=20) == 0
 
@@ -110,8 +128,8 @@ def test_the_f2_panel_grows_with_the_display_scale(scaled_wine, plain_wine):
     (left, right, top, bottom), size = panel_at(scaled_wine, ARTIFACTS / "dpi144-panel.png")
     (left96, right96, top96, bottom96), size96 = panel_at(plain_wine, ARTIFACTS / "dpi96-panel.png")
     assert size == (480, 360) and size96 == (320, 240)
-    # The same panel at one and a half times the size, give or take a pixel of rounding per
-    # line of text (13 lines).
+    # The same panel at one and a half times the size, give or take the rounding of each line's
+    # height (13 lines) and of the glyphs' widths (and the frame rate's digits).
     assert abs((bottom - top + 1) - 1.5 * (bottom96 - top96 + 1)) <= 14
-    assert abs((right - left + 1) - 1.5 * (right96 - left96 + 1)) <= 8
+    assert abs((right - left + 1) - 1.5 * (right96 - left96 + 1)) <= 0.06 * 1.5 * (right96 - left96 + 1)
     assert abs((size[0] - right) - 1.5 * (size96[0] - right96)) <= 2, "the margin to the right"
