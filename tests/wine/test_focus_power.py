@@ -52,10 +52,18 @@ def wait_for_desktop(wine, size, timeout=20):
 
 def window_state(wine, process):
     """iconic and the window rectangle, as the main window's own desktop sees them."""
-    tool = wine.start(WINDOW_TOOL_EXE, "state", desktop="1024x768", desktop_name=process.desktop_name)
+    path = wine.work / "window-state.txt"
+    path.unlink(missing_ok=True)
+    tool = wine.start(WINDOW_TOOL_EXE, "state", "Z:" + str(path).replace("/", "\\"), desktop="1024x768",
+                      desktop_name=process.desktop_name)
     tool.wait(timeout=30)
-    found = re.search(r"iconic=(\d) rect=(-?\d+),(-?\d+),(-?\d+),(-?\d+)", tool.log())
-    assert found, tool.log()
+    # The desktop's explorer may return before the program it started has written.
+    deadline = time.monotonic() + 15
+    while not path.exists() and time.monotonic() < deadline:
+        time.sleep(0.2)
+    time.sleep(0.2)
+    found = re.search(r"iconic=(\d) rect=(-?\d+),(-?\d+),(-?\d+),(-?\d+)", path.read_text() if path.exists() else "")
+    assert found, "the tool found no main window"
     return int(found.group(1)), tuple(int(v) for v in found.groups()[1:])
 
 

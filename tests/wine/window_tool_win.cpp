@@ -5,7 +5,8 @@
 //   FennWindowTool post MESSAGE          posts MESSAGE (decimal) to the main window
 //   FennWindowTool steal MILLISECONDS    shows a window of its own, active, for that long
 //   FennWindowTool activate              restores the main window and makes it the active one
-//   FennWindowTool state                 prints "iconic=0|1 rect=L,T,R,B" of the main window
+//   FennWindowTool state FILE            writes "iconic=0|1 rect=L,T,R,B" of the main window to FILE
+//                                        (a program started in a virtual desktop has no console)
 //   FennWindowTool move-dialog X Y       moves the setup dialog to X, Y, then WM_EXITSIZEMOVE
 // Exit code 0 when done, 1 when the window is not there, 2 for a malformed command line.
 #include <windows.h>
@@ -48,7 +49,6 @@ int steal(DWORD milliseconds)
             DispatchMessageA(&message);
         Sleep(10);
     }
-    std::printf("foreground=%d\n", GetForegroundWindow() == window);
     DestroyWindow(window);
     return 0;
 }
@@ -80,11 +80,15 @@ int main(int argc, char** argv)
         SetForegroundWindow(window);
         return 0;
     }
-    if (std::strcmp(command, "state") == 0 && argc == 2) {
+    if (std::strcmp(command, "state") == 0 && argc == 3) {
         RECT rect;
         GetWindowRect(window, &rect);
-        std::printf("iconic=%d rect=%ld,%ld,%ld,%ld\n", IsIconic(window) ? 1 : 0, rect.left, rect.top, rect.right,
-                    rect.bottom);
+        FILE* file = std::fopen(argv[2], "w");
+        if (!file)
+            return 1;
+        std::fprintf(file, "iconic=%d rect=%ld,%ld,%ld,%ld\n", IsIconic(window) ? 1 : 0, rect.left, rect.top,
+                     rect.right, rect.bottom);
+        std::fclose(file);
         return 0;
     }
     return 2;
