@@ -7,7 +7,7 @@ import time
 
 import pytest
 
-from harness import BUILD_DIR, MAIN_CAPTION, PLAIN_PICTURE_INI, WineSession
+from harness import BUILD_DIR, PLAIN_PICTURE_INI, WineSession
 
 ARTIFACTS = BUILD_DIR / "test-artifacts"
 WHITE = (252, 252, 252)  # level 63 of the VGA DAC: the test pattern's frame

@@ -8,6 +8,7 @@
 //   FennWindowTool state FILE            writes "iconic=0|1 rect=L,T,R,B" of the main window to FILE
 //                                        (a program started in a virtual desktop has no console)
 //   FennWindowTool move-dialog X Y       moves the setup dialog to X, Y, then WM_EXITSIZEMOVE
+//   FennWindowTool tick ID FILE          writes the setup dialog's check box ID's state (0 or 1) to FILE
 // Exit code 0 when done, 1 when the window is not there, 2 for a malformed command line.
 #include <windows.h>
 
@@ -68,6 +69,15 @@ int main(int argc, char** argv)
             return 1;
         SetWindowPos(dialog, nullptr, std::atoi(argv[2]), std::atoi(argv[3]), 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         SendMessageA(dialog, WM_EXITSIZEMOVE, 0, 0);
+        return 0;
+    }
+    if (std::strcmp(command, "tick") == 0 && argc == 4) {
+        HWND dialog = setupDialog();
+        FILE* file = dialog ? std::fopen(argv[3], "w") : nullptr;
+        if (!file)
+            return 1;
+        std::fprintf(file, "%u\n", IsDlgButtonChecked(dialog, std::atoi(argv[2])));
+        std::fclose(file);
         return 0;
     }
     HWND window = mainWindow();
