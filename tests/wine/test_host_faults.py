@@ -6,11 +6,12 @@ import time
 
 import pytest
 
-from harness import SETUP_DIALOG_UNITS, WINDOW_TOOL_EXE, WineSession
+from harness import PLAIN_PICTURE_INI, SETUP_DIALOG_UNITS, WINDOW_TOOL_EXE, WineSession
 
 WM_APP_DEMO_FINISHED = 0x8000 + 42  # WM_APP + 42: the message loop's own "the demo thread ended"
 VRR_CONTROL = (137, 225, 120, 12)   # "VRR (G-SYNC / FreeSync)", dialog units
 VRR_ID = 1030
+TEXT_GREY = (170, 170, 170)         # the interlude's text colour
 
 
 @pytest.fixture(scope="module")
@@ -31,11 +32,15 @@ def two_monitor_wine():
 
 def test_a_demo_finished_message_from_another_program_during_a_run_is_ignored(wine):
     folder = wine.folder_with_fenn()
+    (folder / "Fenn.ini").write_bytes(PLAIN_PICTURE_INI)  # the picture in its palette's very colours
     process, window = wine.start_windowed(folder / "Fenn.exe")
     assert wine.start(WINDOW_TOOL_EXE, "post", str(WM_APP_DEMO_FINISHED)).wait(timeout=30) == 0
-    # Taken for the end of the run, it would show the interlude and end the process five seconds
-    # later; the production runs for minutes.
-    time.sleep(7.0)
+    # Taken for the end of the run, it would put the interlude's prompt (light grey on black)
+    # over the production.
+    for shot in range(6):
+        time.sleep(0.5)
+        pixels = wine.pixels(wine.screenshot(wine.work / "after-stray-message.png", window))
+        assert {p for row in pixels for p in row} != {(0, 0, 0), TEXT_GREY}, "no interlude over the run"
     assert process.running(), "the run goes on"
     wine.key(window, "Escape")
     assert process.wait(timeout=20) == 0
