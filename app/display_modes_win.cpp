@@ -162,6 +162,7 @@ void toggleFullscreen()
         return;
     }
     restoreDisplayMode();
+    displayState.displayModeSuspended = 0;
     hostState.fullscreenActive = 0;
     SetWindowLongA(window, GWL_STYLE, LONG(displayState.savedWindowStyle));
     const RECT& saved = displayState.savedWindowRect;
