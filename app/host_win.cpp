@@ -177,6 +177,7 @@ void runMessageLoop()
 
 bool startDemoThread()
 {
+    setFlag(demoControl.reduceFlashing, crtSettings.ReduceFlashing);
     hostState.demoHandle = CreateThread(nullptr, 0, productionThreadMain, nullptr, 0, nullptr);
     return hostState.demoHandle != nullptr;
 }
