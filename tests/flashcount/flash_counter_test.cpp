@@ -60,8 +60,8 @@ TEST(FlashCounter, LuminanceIsTheSrgbOneOfTheSixBitLevels)
     EXPECT_NEAR(relativeLuminance(63, 0, 0), 0.2126, 1e-12);
     EXPECT_NEAR(relativeLuminance(0, 63, 0), 0.7152, 1e-12);
     EXPECT_NEAR(relativeLuminance(0, 0, 63), 0.0722, 1e-12);
-    // Half level: sRGB 0.5 is 21.4 % linear light, not 50 %.
-    EXPECT_NEAR(relativeLuminance(32, 32, 32), 0.2195, 0.001);
+    // Level 32 of 63, sRGB 0.508, is 22.1 % linear light, not 50 %.
+    EXPECT_NEAR(relativeLuminance(32, 32, 32), 0.2215, 0.0005);
     // Low levels sit on the linear part of the curve; the DAC ignores the top two bits.
     EXPECT_NEAR(relativeLuminance(0, 2, 0), 0.7152 * (2 / 63.0) / 12.92, 1e-12);
     EXPECT_DOUBLE_EQ(relativeLuminance(64 + 5, 64, 128), relativeLuminance(5, 0, 0));

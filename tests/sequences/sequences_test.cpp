@@ -247,7 +247,8 @@ TEST_F(SequencesTest, StrobeShowsTwoFramesThenAlternatesThreeBlackAndThreeShown)
 
 TEST_F(SequencesTest, StrobeWithReduceFlashingDimsTheOffFramesInTheSameRhythmAndEndsInFullColour)
 {
-    std::memset(animationFrameBytes(0), 100, assetAnimationFrameSize);
+    // The animation moves on every 86 ms; its first frames all show colour 100.
+    std::memset(animationFrameBytes(0), 100, 3 * assetAnimationFrameSize);
     setPalette6(animationPalette());
     scriptedMusic.at(0, 0, 10);
     scriptedMusic.at(0, 57);

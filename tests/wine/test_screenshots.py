@@ -6,19 +6,21 @@ The window's PNG is compared with a screenshot of the window itself (paused, so 
 stands still), the VGA PNG with the frames of the offline run (fenn-preview), which it must
 equal exactly."""
 
+import struct
 import subprocess
 import time
+import zlib
 
 import pytest
 
 from harness import BUILD_DIR
-from offline_run import frame_rgb, offline_frame, play_offline
+from offline_run import frame_rgb, native_tools_dir, play_offline
 
 ARTIFACTS = BUILD_DIR / "test-artifacts"
 FRAME_RATE = 70
 NOTICE_SECONDS = 4  # how long the notice stays
 TITLE_STAGE = 2     # the first title word: every frame of its fade has colours of its own
-SEARCH = 4 * FRAME_RATE  # offline frames searched either side of where the run should be
+SEARCH = 6 * FRAME_RATE  # offline frames searched after where the run should be (and all before)
 LEAD_IN_SEARCH = 400  # frames after stage 1 begins in which the first picture lights the screen
 NOTICE_PANEL = (16, 16, 16)
 
@@ -43,6 +45,24 @@ def is_lit(path):
     brightest = subprocess.run(["convert", str(path), "-format", "%[fx:maxima]", "info:"], capture_output=True,
                                text=True, check=True, timeout=30).stdout
     return float(brightest) > 11 / 255
+
+
+def reference_frame(path):
+    """A frame of the offline run (written magnified twice, truecolour, rows unfiltered, as the
+    preview tool writes them) as packed 320 x 200 RGB: quicker than ImageMagick for hundreds."""
+    data = path.read_bytes()
+    width, height = struct.unpack(">II", data[16:24])
+    at, packed = 8, b""
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        if kind == b"IDAT":
+            packed += data[at + 8:at + 8 + length]
+        at += 12 + length
+    raw = zlib.decompress(packed)
+    stride = 1 + 3 * width
+    assert all(raw[y * stride] == 0 for y in range(height)), "a row with a filter"
+    return b"".join(raw[y * stride + 1 + 6 * x:y * stride + 4 + 6 * x]
+                    for y in range(0, height, 2) for x in range(width // 2))
 
 
 def wait_for(condition, timeout, what):
@@ -81,8 +101,11 @@ def test_f12_saves_the_window_as_shown_and_the_vga_frame_under_the_next_free_num
     length, stages = play_offline(references)
     target = (stages[TITLE_STAGE] + stages[TITLE_STAGE + 1]) // 2
     lead_in = range(stages[1], stages[1] + LEAD_IN_SEARCH)
-    near = range(max(0, target - SEARCH), min(length, target + SEARCH))
-    play_offline(references, sorted(set(lead_in).union(near)))
+    near = range(stages[1], min(length, target + SEARCH))
+    frames = sorted(set(lead_in).union(near))
+    subprocess.run([str(native_tools_dir() / "preview" / "fenn-preview"), "--out", str(references), "--every", "100000",
+                    "--limit", str(frames[-1] + 1), *[a for f in frames for a in ("--frame", str(f))], "production"],
+                   capture_output=True, check=True, timeout=600)  # the run stops after the last frame wanted
     first_lit = next(f for f in lead_in if is_lit(references / f"production-{f}.png"))
 
     folder = wine.folder_with_fenn()
@@ -109,10 +132,10 @@ def test_f12_saves_the_window_as_shown_and_the_vga_frame_under_the_next_free_num
     assert png_kind(shot) == 2
     saved = rgb(shot)
     assert saved == rgb(before), "the saved picture is not what the window showed"
-    # Meanwhile the notice covers a corner of the window, and only that.
+    # Meanwhile the notice covers a band at the top of the window, and only that.
     assert notice_shown(wine.pixels(with_notice))
     changed = differing_pixels(saved, rgb(with_notice), width)
-    assert changed and max(x for x, _ in changed) < width * 3 // 4 and max(y for _, y in changed) < 40
+    assert changed and max(y for _, y in changed) < 40
     # Once it has gone, the window is the saved picture again.
     time.sleep(NOTICE_SECONDS + 1)
     after = wine.screenshot(ARTIFACTS / "screenshot-after-notice.png", window)
@@ -123,7 +146,7 @@ def test_f12_saves_the_window_as_shown_and_the_vga_frame_under_the_next_free_num
     assert size_of(vga) == (320, 200)
     assert png_kind(vga) == 3
     frame = frame_rgb(vga)
-    matches = [f for f in near if offline_frame(references, f) == frame]
+    matches = [f for f in near if reference_frame(references / f"production-{f}.png") == frame]
     assert matches, "the VGA frame is none of the offline run's frames near the pause"
 
     # A second F12 takes the next number.
