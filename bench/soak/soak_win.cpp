@@ -77,7 +77,12 @@ uint32_t gdiObjects()
     const DWORD counted = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
     if (counted != 0)
         return counted;
-    const auto* peb = reinterpret_cast<const uint8_t*>(__readgsqword(0x60)); // the TEB's PEB pointer
+    using GetPeb = void* (WINAPI*)();
+    const auto getPeb = reinterpret_cast<GetPeb>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "RtlGetCurrentPeb")));
+    if (!getPeb)
+        return 0;
+    const auto* peb = static_cast<const uint8_t*>(getPeb());
     const auto* table = *reinterpret_cast<const uint8_t* const*>(peb + 0xF8);
     if (!table)
         return 0;
