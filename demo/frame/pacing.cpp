@@ -10,6 +10,7 @@
 
 FramePacing framePacing;
 RenderWorkMeter renderWorkMeter;
+void (*hiddenFrameDone)() = nullptr;
 
 namespace {
 
@@ -29,10 +30,28 @@ void beginFramePacing()
     framePacing.carrySevenths = 0;
     framePacing.pauseStartMs = 0;
     framePacing.pausedTotalMs = 0;
+    framePacing.hidden = 0;
+    framePacing.hiddenFrames = 0;
+}
+
+void beginHiddenPacing(uint32_t sampleRate)
+{
+    framePacing.hidden = 1;
+    framePacing.hiddenFrames = 0;
+    framePacing.hiddenSampleRate = sampleRate;
+    framePacing.pausedTotalMs = 0;
+}
+
+uint64_t hiddenClockSamples()
+{
+    return uint64_t(framePacing.hiddenFrames) * framePacing.hiddenSampleRate / 70;
 }
 
 uint32_t clockMs()
 {
+    if (framePacing.hidden) // the same arithmetic as a recording's clock, so the same frames
+        return framePacing.hiddenSampleRate == 0 ? 0
+                                                 : uint32_t(hiddenClockSamples() * 1000u / framePacing.hiddenSampleRate);
     if (!demoControl.recordingMode)
         return pacingTimeMs();
     // 64-bit product, unsigned division, quotient truncated to 32 bits: time moves only as
@@ -51,6 +70,15 @@ uint32_t runTimeMs()
 void waitRetrace()
 {
     endWork();
+    if (framePacing.hidden) {
+        ++framePacing.framesHandedOff;
+        frameDone();
+        ++framePacing.hiddenFrames;
+        if (hiddenFrameDone)
+            hiddenFrameDone();
+        beginWork();
+        return;
+    }
     if (demoControl.recordingMode) {
         servicePauseAndQuit();
         handOffFrame();
@@ -86,7 +114,7 @@ void waitRetrace()
 void idleSlice()
 {
     servicePauseAndQuit();
-    if (demoControl.recordingMode)
+    if (demoControl.recordingMode || framePacing.hidden)
         return;
     suspendWork();
     pacingSleepMs(1);
@@ -95,6 +123,8 @@ void idleSlice()
 
 void servicePauseAndQuit()
 {
+    if (framePacing.hidden) // the user acts on the run that is seen, never on this one
+        return;
     if (flagSet(demoControl.quitRequested))
         pacingEndThread();
     if (!flagSet(demoControl.paused))
