@@ -11,6 +11,7 @@
 FramePacing framePacing;
 RenderWorkMeter renderWorkMeter;
 void (*hiddenFrameDone)() = nullptr;
+bool (*spendIdleTime)(uint32_t milliseconds) = nullptr;
 
 namespace {
 
@@ -20,6 +21,12 @@ constexpr int32_t kLateResetMs = 100;
 constexpr uint32_t kPeriodWholeMs = 14;
 constexpr uint32_t kPeriodSevenths = 2;
 constexpr uint32_t kPausePollMs = 10;
+
+void idleFor(uint32_t milliseconds)
+{
+    if (!spendIdleTime || !spendIdleTime(milliseconds))
+        pacingSleepMs(milliseconds);
+}
 
 } // namespace
 
@@ -32,6 +39,7 @@ void beginFramePacing()
     framePacing.pausedTotalMs = 0;
     framePacing.hidden = 0;
     framePacing.hiddenFrames = 0;
+    framePacing.runOriginMs = framePacing.deadlineMs;
 }
 
 void beginHiddenPacing(uint32_t sampleRate)
@@ -40,6 +48,7 @@ void beginHiddenPacing(uint32_t sampleRate)
     framePacing.hiddenFrames = 0;
     framePacing.hiddenSampleRate = sampleRate;
     framePacing.pausedTotalMs = 0;
+    framePacing.runOriginMs = 0;
 }
 
 uint64_t hiddenClockSamples()
@@ -94,7 +103,7 @@ void waitRetrace()
         late = int32_t(clockMs() - framePacing.deadlineMs); // signed: the clock wraps
         if (late >= 0)
             break;
-        pacingSleepMs(1);
+        idleFor(1);
     }
     if (late >= kLateResetMs)
         framePacing.deadlineMs = clockMs(); // drop the backlog
@@ -117,7 +126,7 @@ void idleSlice()
     if (demoControl.recordingMode || framePacing.hidden)
         return;
     suspendWork();
-    pacingSleepMs(1);
+    idleFor(1);
     resumeWork();
 }
 
@@ -136,7 +145,7 @@ void servicePauseAndQuit()
     do {
         if (flagSet(demoControl.quitRequested))
             pacingEndThread();
-        pacingSleepMs(kPausePollMs);
+        idleFor(kPausePollMs);
     } while (flagSet(demoControl.paused));
     pacingResumePlayback();
 
@@ -154,6 +163,7 @@ void handOffFrame()
     std::memcpy(presentedFrame.pixels, vgaFrame.pixels, kVgaPixelBytes);
     presentedFrame.lineCount = kVgaHeight;
     pacingUnlockFrame();
+    setFlag(demoControl.productionMs, runTimeMs() - framePacing.runOriginMs);
     pacingRequestRepaint(); // coalesced by Windows: a slow paint drops frames, never delays us
 }
 

@@ -1,26 +1,14 @@
-// scenes.cpp -- the scene table, the unseen run that finds the scenes' starts, and the jump.
+// scenes.cpp -- the unseen run that finds where the scenes start, their snapshots, and the jump.
 #include "demo/timeline/scenes.h"
 
 #include "audio/output/audio_output.h"
 #include "demo/assets/asset_store.h"
+#include "demo/frame/demo_control.h"
 #include "demo/frame/pacing.h"
 #include "demo/timeline/engine_state.h"
 #include "demo/timeline/production.h"
 
 #include <cstdlib>
-
-const SceneDescription productionScenes[kSceneCount] = {
-    {"Opening", 0},          // the lead-in and the lantern's first window
-    {"Title words", 2},      // "nIMB", "PRESENTS", "CARBON", "LANTERN" between the windows
-    {"Strobes", 16},         // the first strobe after the fast animation
-    {"Knotted tunnel", 22},  // the first flight
-    {"Ball lantern", 24},
-    {"Credits", 25},         // the white flash that opens the credit cards
-    {"Duct", 28},            // the second flight
-    {"Spinning lantern", 30},
-    {"Gallery", 32},         // the long flight
-    {"Closing picture", 33},
-};
 
 void (*sceneRunFrameDone)() = nullptr;
 
@@ -33,20 +21,7 @@ struct SceneSnapshot {
 };
 
 SceneSnapshot* snapshots[kSceneCount];
-uint32_t startFrames[kSceneCount];
-std::atomic<uint32_t> preparedCount{0};
 uint32_t preparedTarget = 0; // the unseen run stops once this many scenes are prepared
-
-struct UnseenRunDone {};
-
-// The count only grows: a reader never sees a scene it was told of disappear.
-void publish(uint32_t scene, uint32_t frame)
-{
-    if (scene < scenePreparedCount())
-        return;
-    startFrames[scene] = frame;
-    preparedCount.store(scene + 1, std::memory_order_release);
-}
 
 bool snapshotScene(uint32_t scene)
 {
@@ -59,30 +34,18 @@ bool snapshotScene(uint32_t scene)
     saveEngineState(snapshot.engine);
     snapshot.runTimeMs = runTimeMs();
     snapshot.songPosition = hiddenSongPosition();
-    publish(scene, framePacing.hiddenFrames);
+    publishSceneStart(scene, framePacing.hiddenFrames);
     return true;
 }
 
 } // namespace
 
-uint32_t sceneOfStage(uint32_t stage)
-{
-    uint32_t scene = 0;
-    while (scene + 1 < kSceneCount && productionScenes[scene + 1].firstStage <= stage)
-        ++scene;
-    return scene;
-}
-
-uint32_t scenePreparedCount() { return preparedCount.load(std::memory_order_acquire); }
-
-uint32_t sceneStartFrame(uint32_t scene) { return scene < kSceneCount ? startFrames[scene] : 0; }
-
 bool prepareScenes(uint32_t sceneCount)
 {
+    publishSceneStart(0, 0); // the opening is the run's start
     if (scenePreparedCount() >= sceneCount)
         return true;
     preparedTarget = sceneCount;
-    publish(0, 0); // the opening is the run's start
     startProductionRun(RunView::unseen);
     hiddenFrameDone = sceneRunFrameDone; // only now: the run's start rewrites the asset store
     bool ok = true;
@@ -118,6 +81,7 @@ void enterScene(uint32_t scene)
     framePacing.deadlineMs = now;
     framePacing.carrySevenths = 0;
     framePacing.pausedTotalMs = now - snapshot.runTimeMs; // modulo 2^32, as runTimeMs() subtracts it
+    framePacing.runOriginMs = 0; // runTimeMs() now reads the time in the production
     resetMeter();
     // A poll since the last hand-off stays one (it matters in a recording, where a poll without
     // a hand-off hands one off).
@@ -133,10 +97,12 @@ void playScenesFrom(uint32_t first, uint32_t end)
     const uint32_t lastStage = end < kSceneCount ? productionScenes[end].firstStage - 1 : productionStageCount;
     uint32_t stage = productionScenes[first].firstStage;
     if (stage == 0) {
+        setFlag(demoControl.stage, 0);
         startProductionRun();
         stage = 1;
     }
     for (; stage <= lastStage; ++stage) {
+        setFlag(demoControl.stage, stage);
         if (stageStarted)
             stageStarted(stage);
         playStage(stage);
@@ -145,7 +111,7 @@ void playScenesFrom(uint32_t first, uint32_t end)
 
 void releaseScenes()
 {
-    preparedCount.store(0, std::memory_order_release);
+    forgetSceneStarts();
     for (SceneSnapshot*& snapshot : snapshots) {
         std::free(snapshot);
         snapshot = nullptr;

@@ -1,8 +1,8 @@
-// scenes.h -- the production's scenes as a viewer names them, and jumps between them.
+// scenes.h -- finding where the scenes start, and jumping to them.
 //
-// A scene is a run of the timeline's stages; the table below names each scene's first stage,
-// and where that stage begins (its frame, the song's position, the whole engine state) is
-// learnt by playing the production ahead unseen (prepareScenes), never written down twice.
+// A scene is a run of the timeline's stages (scene_table.h names each one's first stage); where
+// that stage begins (its frame, the song's position, the whole engine state) is learnt by playing
+// the production ahead unseen (prepareScenes), never written down twice.
 //
 // USAGE
 //   Playing ahead, on the demo thread (in its idle time) or in a tool:
@@ -19,28 +19,9 @@
 //   there, so every later frame is the same as that run's, frame for frame.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
-constexpr uint32_t kSceneCount = 10;
-
-struct SceneDescription {
-    const char* name;    // as the menu and the panel show it
-    uint32_t firstStage; // the timeline stage the scene begins with; 0: the run's start
-};
-
-extern const SceneDescription productionScenes[kSceneCount];
-
-// The scene a stage belongs to (0-based); stage 0 is the run's start.
-uint32_t sceneOfStage(uint32_t stage);
-
-// Scenes whose start is known, counted from the first; written by the unseen run, read by any
-// thread. A scene's frame and snapshot are complete before the count includes it.
-uint32_t scenePreparedCount();
-
-// Frames from the run's start (the first hand-off is frame 0) to the scene's first frame;
-// valid for scenes below scenePreparedCount().
-uint32_t sceneStartFrame(uint32_t scene);
+#include "demo/timeline/scene_table.h"
 
 // Plays the production unseen from its start until scenes 0 .. sceneCount - 1 are prepared
 // (a no-op for those already prepared): the run must be the demo engine's current one (its
