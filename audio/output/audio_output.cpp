@@ -76,7 +76,7 @@ bool playbackStartAt(uint64_t frame)
     audioOutput.startFrame = frame;
     if (result && recordingMode()) {
         audioOutput.recordingStartPosition = recordingClock();
-        recorderMusicStarted();
+        recorderMusicStarted(frame);
     }
     waveLockLeave();
     return result;
