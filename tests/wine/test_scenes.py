@@ -1,0 +1,181 @@
+"""Fenn.exe under Wine: jumps between the production's scenes by the arrow keys, by the "Scenes"
+submenu and by /scene N, a bad /scene N, and a recording of one scene.
+
+After a jump the picture must be the offline run's (fenn-preview) from that scene's start on,
+frame for frame: each screenshot is located among the offline frames of the scene, where it must
+match one exactly (up to the screen's scaling) and at about the time since the jump. A screenshot
+taken after the first stage of a scene has ended by the song (the title words end on a row of the
+music) also shows the song plays from the scene's position: from any other, the stage would end
+elsewhere."""
+
+import subprocess
+import time
+
+from harness import MAIN_CAPTION, PLAIN_PICTURE_INI
+from offline_run import frame_rgb, offline_frame, play_offline
+from test_record import PLAIN_INI, RECORD_CAPTION, SAMPLE_RATE, audio_samples, probe, silent, video_frames
+
+FRAME_RATE = 70
+# The scenes used here: their number (1 to 10) and first stage.
+TITLE_WORDS, STROBES, KNOTTED_TUNNEL, CREDITS, DUCT, GALLERY = (2, 2), (3, 16), (4, 22), (6, 25), (7, 28), (9, 32)
+SPAN = 8 * FRAME_RATE  # offline frames kept from each scene's start
+# Full screen on 1280 x 1024: the frame stretched to 1280 x 960, 32 rows down.
+FULL_SCREEN_FRAME = "1280x960+0+32"
+# Mean difference per colour byte below which a screenshot is the frame (the stretch and its
+# sampling back keep colours; a neighbouring frame of a moving scene differs by far more).
+SAME_FRAME = 2.0
+
+
+def difference(a, b):
+    return sum(abs(x - y) for x, y in zip(a[::5], b[::5])) / len(a[::5])
+
+
+class OfflineScenes:
+    """The offline run's stage starts and its first SPAN frames of each scene used."""
+
+    def __init__(self, folder):
+        self.folder = folder
+        _, self.stages = play_offline(folder)
+        wanted = [f for _, stage in (TITLE_WORDS, STROBES, KNOTTED_TUNNEL, GALLERY)
+                  for f in range(self.stages[stage], self.stages[stage] + SPAN)]
+        play_offline(folder, wanted)
+        self.cache = {}
+
+    def frame(self, number):
+        if number not in self.cache:
+            self.cache[number] = offline_frame(self.folder, number)
+        return self.cache[number]
+
+    def locate(self, shot, scene, seconds):
+        """Where in the scene's first frames the screenshot is: the frame it differs least from,
+        among those up to seconds after the start, and by how much."""
+        shown = frame_rgb(shot, FULL_SCREEN_FRAME)
+        start = self.stages[scene[1]]
+        frames = range(start, min(start + int(seconds * FRAME_RATE), start + SPAN))
+        best = min(frames, key=lambda f: difference(shown, self.frame(f)))
+        return best - start, difference(shown, self.frame(best))
+
+
+def check_at(offline, shot, scene, since_jump, what):
+    """The screenshot, taken since_jump seconds after the jump, is a frame of the scene from
+    about that long after its start."""
+    located, diff = offline.locate(shot, scene, since_jump + 1.5)
+    assert diff < SAME_FRAME, f"{what}: no frame of the scene matches ({diff:.1f}, nearest {located})"
+    # The jump takes effect within a frame or two; the screenshot itself takes a moment.
+    late = since_jump * FRAME_RATE - located
+    assert -0.3 * FRAME_RATE <= late <= 1.0 * FRAME_RATE, f"{what}: frame {located} after {since_jump:.2f} s"
+
+
+def start_full_screen(wine, *args):
+    folder = wine.folder_with_fenn()
+    (folder / "Fenn.ini").write_bytes(PLAIN_PICTURE_INI)
+    process = wine.start(folder / "Fenn.exe", "/nogui", *args)
+    return process, wine.find_window(MAIN_CAPTION, process=process)
+
+
+def test_the_arrow_keys_and_the_scenes_menu_jump_to_the_very_frames_of_each_scene(wine):
+    offline = OfflineScenes(wine.work / "offline-keys")
+    process, window = start_full_screen(wine)
+    time.sleep(1.5)  # into the opening's lead-in
+
+    wine.key(window, "Right")  # the opening -> the title words
+    jumped = time.monotonic()
+    time.sleep(1.0)
+    check_at(offline, wine.screenshot(wine.work / "title-1s.png"), TITLE_WORDS, time.monotonic() - jumped,
+             "Right to the title words")
+    # The first title word ends on a row of the song, 4.4 s in: 6.5 s after the jump the lantern's
+    # window that follows it plays, where the song says.
+    time.sleep(max(0.0, 6.5 - (time.monotonic() - jumped)))
+    check_at(offline, wine.screenshot(wine.work / "title-6s.png"), TITLE_WORDS, time.monotonic() - jumped,
+             "the title words, after the song ended their first stage")
+
+    wine.key(window, "Right")  # -> the strobes
+    jumped = time.monotonic()
+    time.sleep(0.8)
+    check_at(offline, wine.screenshot(wine.work / "strobes.png"), STROBES, time.monotonic() - jumped,
+             "Right to the strobes")
+    wine.key(window, "Left")  # within two seconds of its start: the scene before
+    jumped = time.monotonic()
+    time.sleep(0.8)
+    check_at(offline, wine.screenshot(wine.work / "back-to-title.png"), TITLE_WORDS, time.monotonic() - jumped,
+             "Left early in the strobes")
+    time.sleep(2.5)
+    wine.key(window, "Left")  # later than two seconds in: the start of the same scene
+    jumped = time.monotonic()
+    time.sleep(0.8)
+    check_at(offline, wine.screenshot(wine.work / "title-again.png"), TITLE_WORDS, time.monotonic() - jumped,
+             "Left late in the title words")
+
+    # The menu: its last item is "Scenes"; the fourth scene is the knotted tunnel.
+    wine.click(640, 500, button=3)
+    menu = None
+    deadline = time.monotonic() + 10
+    while menu is None and time.monotonic() < deadline:
+        menu = wine.xdotool("search", "--onlyvisible", "--class", "#32768", check=False).split()[:1] or None
+        time.sleep(0.1)
+    assert menu, "the options menu did not open"
+    for key in ("Up", "Right", "Down", "Down", "Down", "Return"):
+        wine.xdotool("key", key)
+        time.sleep(0.15)
+    jumped = time.monotonic()
+    time.sleep(1.5)
+    check_at(offline, wine.screenshot(wine.work / "tunnel.png"), KNOTTED_TUNNEL, time.monotonic() - jumped,
+             "the menu's knotted tunnel")
+
+    # Escape after jumps behaves as after playing: the interlude, then the end.
+    wine.key(window, "Escape")
+    assert process.wait(timeout=30) == 0
+
+
+def test_scene_n_starts_there_and_a_bad_n_gets_the_usage_message_and_exit_code_2(wine):
+    offline = OfflineScenes(wine.work / "offline-switch")
+    process, window = start_full_screen(wine, "/scene", str(GALLERY[0]))
+    shown = time.monotonic()
+    while True:  # black until the scene is found and shown
+        shot = wine.screenshot(wine.work / "gallery.png")
+        if any(frame_rgb(shot, FULL_SCREEN_FRAME)):
+            break
+        assert time.monotonic() - shown < 30, "the screen stayed black"
+    located, diff = offline.locate(shot, GALLERY, 3.0)
+    assert diff < SAME_FRAME and located < FRAME_RATE, (located, diff)
+    wine.key(window, "Escape")
+    assert process.wait(timeout=30) == 0
+
+    for bad in (["/scene", "0"], ["/scene", "11"], ["/scene", "two"], ["/scene"]):
+        folder = wine.folder_with_fenn()
+        process = wine.start(folder / "Fenn.exe", "/nogui", *bad)
+        box = wine.find_window(RECORD_CAPTION, process=process)
+        text = wine.xdotool("getwindowname", box)
+        assert text.strip() == RECORD_CAPTION
+        wine.answer_box(RECORD_CAPTION)
+        assert process.wait(timeout=20) == 2, bad
+
+
+def test_a_recording_of_one_scene_holds_that_scene_alone_and_its_song(wine):
+    offline_folder = wine.work / "offline-record"
+    offline_folder.mkdir()
+    _, stages = play_offline(offline_folder)
+    start, end = stages[CREDITS[1]], stages[DUCT[1]]
+    play_offline(offline_folder, range(start, end))
+
+    folder = wine.folder_with_fenn()
+    (folder / "Fenn.ini").write_bytes(PLAIN_INI)
+    process = wine.start(folder / "Fenn.exe", "/record", "70", "320", "200", "/scene", str(CREDITS[0]))
+    assert process.wait(timeout=300) == 0
+    path = folder / "Fenn-record-70.avi"
+    assert path.exists()
+    video, audio = probe(path)
+    assert int(video["nb_read_frames"]) == end - start
+    frames = video_frames(path, 320, 200)
+    for n, frame in enumerate(frames):
+        assert frame == offline_frame(offline_folder, start + n), f"output frame {n} is not demo frame {start + n}"
+    # The song from the scene's position to the scene's end: the very samples a recording of the
+    # whole production holds there (one frame a second, tiny: only its sound is looked at).
+    samples = audio_samples(path)
+    assert len(samples) // 4 == (end - start) * SAMPLE_RATE // FRAME_RATE
+    assert not silent(samples[:SAMPLE_RATE // 10 * 4]), "the song plays from the scene's first frame"
+    process = wine.start(folder / "Fenn.exe", "/record", "1", "16", "16")
+    assert process.wait(timeout=600) == 0
+    whole = audio_samples(folder / "Fenn-record-1.avi")
+    first = start * SAMPLE_RATE // FRAME_RATE * 4
+    assert samples == whole[first:first + len(samples)], "the scene's sound is the song at the scene's place"
