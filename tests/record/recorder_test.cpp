@@ -193,7 +193,7 @@ TEST_F(RecorderTest, ARecordingFromASceneKeepsTheClockTheSongsPlaceAndNoTail)
     struct Case { uint32_t fps; uint32_t sceneFrame; uint32_t songFrame; };
     const Case cases[] = {{70, 700, 30000}, {60, 701, 12345}, {140, 3, 0}};
     for (const Case& c : cases) {
-        arm(c.fps, 16, 16, true, song(60000));
+        arm(c.fps, 16, 16, true, song(100000)); // longer than any second recorded here
         recorderStartAtDemoFrame(c.sceneFrame);
         EXPECT_EQ(recordingClock(), uint64_t(c.sceneFrame) * kRate / 70);
         recorderMusicStarted(c.songFrame);
