@@ -8,17 +8,18 @@ taken after the first stage of a scene has ended by the song (the title words en
 music) also shows the song plays from the scene's position: from any other, the stage would end
 elsewhere."""
 
-import subprocess
 import time
+
+import pytest
 
 from harness import MAIN_CAPTION, PLAIN_PICTURE_INI
 from offline_run import frame_rgb, offline_frame, play_offline
+from test_controls import open_menu
 from test_record import PLAIN_INI, RECORD_CAPTION, SAMPLE_RATE, audio_samples, probe, silent, video_frames
 
 FRAME_RATE = 70
 # The scenes used here: their number (1 to 10) and first stage.
 TITLE_WORDS, STROBES, KNOTTED_TUNNEL, CREDITS, DUCT, GALLERY = (2, 2), (3, 16), (4, 22), (6, 25), (7, 28), (9, 32)
-SPAN = 8 * FRAME_RATE  # offline frames kept from each scene's start
 # Full screen on 1280 x 1024: the frame stretched to 1280 x 960, 32 rows down.
 FULL_SCREEN_FRAME = "1280x960+0+32"
 # Mean difference per colour byte below which a screenshot is the frame (the stretch and its
@@ -30,40 +31,44 @@ def difference(a, b):
     return sum(abs(x - y) for x, y in zip(a[::5], b[::5])) / len(a[::5])
 
 
-class OfflineScenes:
-    """The offline run's stage starts and its first SPAN frames of each scene used."""
+@pytest.fixture(scope="module")
+def stages(wine):
+    """Where each stage of the offline run begins."""
+    folder = wine.work / "offline-stages"
+    folder.mkdir()
+    return play_offline(folder)[1]
 
-    def __init__(self, folder):
-        self.folder = folder
-        _, self.stages = play_offline(folder)
-        wanted = [f for _, stage in (TITLE_WORDS, STROBES, KNOTTED_TUNNEL, GALLERY)
-                  for f in range(self.stages[stage], self.stages[stage] + SPAN)]
-        play_offline(folder, wanted)
-        self.cache = {}
 
-    def frame(self, number):
-        if number not in self.cache:
-            self.cache[number] = offline_frame(self.folder, number)
-        return self.cache[number]
+class Shots:
+    """Screenshots taken after jumps, each to be found among the offline frames of its scene
+    once the run is over (writing the frames is slow: only those near each shot are written)."""
 
-    def locate(self, shot, scene, seconds):
-        """Where in the scene's first frames the screenshot is: the frame it differs least from,
-        among those up to seconds after the start, and by how much."""
-        shown = frame_rgb(shot, FULL_SCREEN_FRAME)
+    def __init__(self, wine, stages, name):
+        self.wine, self.stages, self.taken = wine, stages, []
+        self.folder = wine.work / name
+        self.folder.mkdir()
+
+    def take(self, scene, jumped, what):
+        """A screenshot of the scene jumped to at the moment jumped."""
+        before = time.monotonic() - jumped
+        path = self.wine.screenshot(self.wine.work / f"{self.folder.name}-{len(self.taken)}.png")
+        self.taken.append((path, scene, (before, time.monotonic() - jumped), what))
+
+    def window(self, scene, since):
+        """The offline frames the shot may show: from a second before it began (the jump takes a
+        moment to act) to half a second after it ended (on a busy machine a screenshot takes
+        seconds)."""
         start = self.stages[scene[1]]
-        frames = range(start, min(start + int(seconds * FRAME_RATE), start + SPAN))
-        best = min(frames, key=lambda f: difference(shown, self.frame(f)))
-        return best - start, difference(shown, self.frame(best))
+        return range(max(start, start + int((since[0] - 1.0) * FRAME_RATE)), start + int((since[1] + 0.5) * FRAME_RATE))
 
-
-def check_at(offline, shot, scene, since_jump, what):
-    """The screenshot, taken since_jump seconds after the jump, is a frame of the scene from
-    about that long after its start."""
-    located, diff = offline.locate(shot, scene, since_jump + 1.5)
-    assert diff < SAME_FRAME, f"{what}: no frame of the scene matches ({diff:.1f}, nearest {located})"
-    # The jump takes effect within a frame or two; the screenshot itself takes a moment.
-    late = since_jump * FRAME_RATE - located
-    assert -0.3 * FRAME_RATE <= late <= 1.0 * FRAME_RATE, f"{what}: frame {located} after {since_jump:.2f} s"
+    def check(self):
+        wanted = sorted({f for _, scene, since, _ in self.taken for f in self.window(scene, since)})
+        play_offline(self.folder, wanted)
+        for path, scene, since, what in self.taken:
+            shown = frame_rgb(path, FULL_SCREEN_FRAME)
+            best = min(self.window(scene, since), key=lambda f: difference(shown, offline_frame(self.folder, f)))
+            diff = difference(shown, offline_frame(self.folder, best))
+            assert diff < SAME_FRAME, f"{what}: no frame {since[0]:.1f} to {since[1]:.1f} s into the scene matches ({diff:.1f})"
 
 
 def start_full_screen(wine, *args):
@@ -73,73 +78,65 @@ def start_full_screen(wine, *args):
     return process, wine.find_window(MAIN_CAPTION, process=process)
 
 
-def test_the_arrow_keys_and_the_scenes_menu_jump_to_the_very_frames_of_each_scene(wine):
-    offline = OfflineScenes(wine.work / "offline-keys")
+def test_the_arrow_keys_and_the_scenes_menu_jump_to_the_very_frames_of_each_scene(wine, stages):
+    shots = Shots(wine, stages, "keys")
     process, window = start_full_screen(wine)
     time.sleep(1.5)  # into the opening's lead-in
 
     wine.key(window, "Right")  # the opening -> the title words
     jumped = time.monotonic()
     time.sleep(1.0)
-    check_at(offline, wine.screenshot(wine.work / "title-1s.png"), TITLE_WORDS, time.monotonic() - jumped,
-             "Right to the title words")
+    shots.take(TITLE_WORDS, jumped, "Right to the title words")
     # The first title word ends on a row of the song, 4.4 s in: 6.5 s after the jump the lantern's
     # window that follows it plays, where the song says.
     time.sleep(max(0.0, 6.5 - (time.monotonic() - jumped)))
-    check_at(offline, wine.screenshot(wine.work / "title-6s.png"), TITLE_WORDS, time.monotonic() - jumped,
-             "the title words, after the song ended their first stage")
+    shots.take(TITLE_WORDS, jumped, "the title words, after the song ended their first stage")
 
     wine.key(window, "Right")  # -> the strobes
     jumped = time.monotonic()
     time.sleep(0.8)
-    check_at(offline, wine.screenshot(wine.work / "strobes.png"), STROBES, time.monotonic() - jumped,
-             "Right to the strobes")
+    shots.take(STROBES, jumped, "Right to the strobes")
     wine.key(window, "Left")  # within two seconds of its start: the scene before
     jumped = time.monotonic()
     time.sleep(0.8)
-    check_at(offline, wine.screenshot(wine.work / "back-to-title.png"), TITLE_WORDS, time.monotonic() - jumped,
-             "Left early in the strobes")
+    shots.take(TITLE_WORDS, jumped, "Left early in the strobes")
     time.sleep(2.5)
     wine.key(window, "Left")  # later than two seconds in: the start of the same scene
     jumped = time.monotonic()
     time.sleep(0.8)
-    check_at(offline, wine.screenshot(wine.work / "title-again.png"), TITLE_WORDS, time.monotonic() - jumped,
-             "Left late in the title words")
+    shots.take(TITLE_WORDS, jumped, "Left late in the title words")
 
     # The menu: its last item is "Scenes"; the fourth scene is the knotted tunnel.
-    wine.click(640, 500, button=3)
-    menu = None
-    deadline = time.monotonic() + 10
-    while menu is None and time.monotonic() < deadline:
-        menu = wine.xdotool("search", "--onlyvisible", "--class", "#32768", check=False).split()[:1] or None
-        time.sleep(0.1)
-    assert menu, "the options menu did not open"
+    open_menu(wine, window, wine.work / "menu.png")
+    wine.xdotool("windowfocus", "--sync", window)
     for key in ("Up", "Right", "Down", "Down", "Down", "Return"):
         wine.xdotool("key", key)
         time.sleep(0.15)
     jumped = time.monotonic()
     time.sleep(1.5)
-    check_at(offline, wine.screenshot(wine.work / "tunnel.png"), KNOTTED_TUNNEL, time.monotonic() - jumped,
-             "the menu's knotted tunnel")
+    shots.take(KNOTTED_TUNNEL, jumped, "the menu's knotted tunnel")
 
     # Escape after jumps behaves as after playing: the interlude, then the end.
     wine.key(window, "Escape")
     assert process.wait(timeout=30) == 0
+    shots.check()
 
 
-def test_scene_n_starts_there_and_a_bad_n_gets_the_usage_message_and_exit_code_2(wine):
-    offline = OfflineScenes(wine.work / "offline-switch")
+def test_scene_n_starts_there_and_a_bad_n_gets_the_usage_message_and_exit_code_2(wine, stages):
+    shots = Shots(wine, stages, "switch")
     process, window = start_full_screen(wine, "/scene", str(GALLERY[0]))
     shown = time.monotonic()
     while True:  # black until the scene is found and shown
-        shot = wine.screenshot(wine.work / "gallery.png")
-        if any(frame_rgb(shot, FULL_SCREEN_FRAME)):
+        began = time.monotonic()
+        if any(frame_rgb(wine.screenshot(wine.work / "gallery.png"), FULL_SCREEN_FRAME)):
             break
-        assert time.monotonic() - shown < 30, "the screen stayed black"
-    located, diff = offline.locate(shot, GALLERY, 3.0)
-    assert diff < SAME_FRAME and located < FRAME_RATE, (located, diff)
+        assert time.monotonic() - shown < 60, "the screen stayed black"
+    # The first lit screenshot: the one before it was black, so the scene began at most one
+    # screenshot's time before this one began.
+    shots.taken.append((wine.work / "gallery.png", GALLERY, (0.0, 2 * (time.monotonic() - began)), "/scene 9"))
     wine.key(window, "Escape")
     assert process.wait(timeout=30) == 0
+    shots.check()
 
     for bad in (["/scene", "0"], ["/scene", "11"], ["/scene", "two"], ["/scene"]):
         folder = wine.folder_with_fenn()
@@ -151,10 +148,9 @@ def test_scene_n_starts_there_and_a_bad_n_gets_the_usage_message_and_exit_code_2
         assert process.wait(timeout=20) == 2, bad
 
 
-def test_a_recording_of_one_scene_holds_that_scene_alone_and_its_song(wine):
+def test_a_recording_of_one_scene_holds_that_scene_alone_and_its_song(wine, stages):
     offline_folder = wine.work / "offline-record"
     offline_folder.mkdir()
-    _, stages = play_offline(offline_folder)
     start, end = stages[CREDITS[1]], stages[DUCT[1]]
     play_offline(offline_folder, range(start, end))
 
