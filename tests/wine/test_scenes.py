@@ -128,7 +128,8 @@ def test_scene_n_starts_there_and_a_bad_n_gets_the_usage_message_and_exit_code_2
     shown = time.monotonic()
     while True:  # black until the scene is found and shown
         began = time.monotonic()
-        if any(frame_rgb(wine.screenshot(wine.work / "gallery.png"), FULL_SCREEN_FRAME)):
+        # Lit: brighter than level 2 of the DAC somewhere (a black screen is not all zeros).
+        if max(frame_rgb(wine.screenshot(wine.work / "gallery.png"), FULL_SCREEN_FRAME)) > 11:
             break
         assert time.monotonic() - shown < 60, "the screen stayed black"
     # The first lit screenshot: the one before it was black, so the scene began at most one
