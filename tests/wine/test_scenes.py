@@ -127,14 +127,13 @@ def test_scene_n_starts_there_and_a_bad_n_gets_the_usage_message_and_exit_code_2
     process, window = start_full_screen(wine, "/scene", str(GALLERY[0]))
     shown = time.monotonic()
     while True:  # black until the scene is found and shown
-        began = time.monotonic()
         # Lit: brighter than level 2 of the DAC somewhere (a black screen is not all zeros).
         if max(frame_rgb(wine.screenshot(wine.work / "gallery.png"), FULL_SCREEN_FRAME)) > 11:
             break
         assert time.monotonic() - shown < 60, "the screen stayed black"
-    # The first lit screenshot: the one before it was black, so the scene began at most one
-    # screenshot's time before this one began.
-    shots.taken.append((wine.work / "gallery.png", GALLERY, (0.0, 2 * (time.monotonic() - began)), "/scene 9"))
+    # The first lit screenshot: the scene began after the window showed (its first seconds are
+    # dark, so this may be a while into it).
+    shots.taken.append((wine.work / "gallery.png", GALLERY, (0.0, time.monotonic() - shown), "/scene 9"))
     wine.key(window, "Escape")
     assert process.wait(timeout=30) == 0
     shots.check()
