@@ -1,36 +1,13 @@
 // png_writer_test.cpp -- the shared PNG writer's pictures, read back by libpng as an independent
 // reader: truecolour and paletted, and the sizes it refuses.
 #include "record/png/png_writer.h"
+#include "tests/png/png_read_back.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <vector>
 
 namespace {
-
-struct ReadBack {
-    bool ok = false;
-    uint32_t width = 0, height = 0;
-    bool paletted = false;
-    std::vector<uint8_t> rgb;
-};
-
-ReadBack readPng(const std::vector<uint8_t>& file)
-{
-    ReadBack result;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, file.data(), file.size()))
-        return result;
-    result.paletted = (image.format & PNG_FORMAT_FLAG_COLORMAP) != 0;
-    result.width = image.width;
-    result.height = image.height;
-    image.format = PNG_FORMAT_RGB;
-    result.rgb.resize(PNG_IMAGE_SIZE(image));
-    result.ok = png_image_finish_read(&image, nullptr, result.rgb.data(), 0, nullptr) != 0;
-    return result;
-}
 
 TEST(PngWriter, PalettedPicturesKeepTheirIndicesColoursAndSize)
 {
@@ -45,7 +22,7 @@ TEST(PngWriter, PalettedPicturesKeepTheirIndicesColoursAndSize)
     for (uint32_t p = 0; p < indices.size(); ++p)
         indices[p] = uint8_t((p * 31 + p / width) % 256);
 
-    const ReadBack back = readPng(encodePngPaletted(width, height, indices, palette));
+    const PngReadBack back = readPng(encodePngPaletted(width, height, indices, palette));
     ASSERT_TRUE(back.ok);
     EXPECT_TRUE(back.paletted);
     EXPECT_EQ(back.width, width);
@@ -61,7 +38,7 @@ TEST(PngWriter, TruecolourPicturesReadBackExactly)
     std::vector<uint8_t> rgb(width * height * 3);
     for (uint32_t i = 0; i < rgb.size(); ++i)
         rgb[i] = uint8_t(i * 37 + 11);
-    const ReadBack back = readPng(encodePngRgb(width, height, rgb));
+    const PngReadBack back = readPng(encodePngRgb(width, height, rgb));
     ASSERT_TRUE(back.ok);
     EXPECT_FALSE(back.paletted);
     EXPECT_EQ(back.width, width);

@@ -2,38 +2,15 @@
 // libpng: the window's pixel words as RGB, the VGA frame as indices with its colour table.
 #include "app/screenshot.h"
 #include "demo/frame/vga_frame.h"
+#include "tests/png/png_read_back.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <set>
 #include <string>
 #include <vector>
 
 namespace {
-
-struct ReadBack {
-    bool ok = false;
-    bool paletted = false;
-    uint32_t width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-};
-
-ReadBack readPng(const std::vector<uint8_t>& file)
-{
-    ReadBack result;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, file.data(), file.size()))
-        return result;
-    result.paletted = (image.format & PNG_FORMAT_FLAG_COLORMAP) != 0;
-    result.width = image.width;
-    result.height = image.height;
-    image.format = PNG_FORMAT_RGB;
-    result.rgb.resize(PNG_IMAGE_SIZE(image));
-    result.ok = png_image_finish_read(&image, nullptr, result.rgb.data(), 0, nullptr) != 0;
-    return result;
-}
 
 TEST(Screenshot, NamesCountFromOneAndSkipANumberWhenEitherFileExists)
 {
@@ -68,7 +45,7 @@ TEST(Screenshot, TheWindowPictureIsItsPixelWordsAsRgb)
     std::vector<uint32_t> words(width * height);
     for (uint32_t i = 0; i < words.size(); ++i)
         words[i] = (i * 0x010203u + 0x00A05010u) & 0x00FFFFFFu;
-    const ReadBack back = readPng(encodeSurfacePng(words.data(), width, height));
+    const PngReadBack back = readPng(encodeSurfacePng(words.data(), width, height));
     ASSERT_TRUE(back.ok);
     EXPECT_FALSE(back.paletted);
     ASSERT_EQ(back.width, width);
@@ -94,7 +71,7 @@ TEST(Screenshot, TheVgaPictureIsThe320By200FrameInItsOwnColours)
         frame.pixels[p] = uint8_t(p / kVgaWidth + p % 7);
     frame.lineCount = kVgaHeight;
 
-    const ReadBack back = readPng(encodeVgaFramePng(frame));
+    const PngReadBack back = readPng(encodeVgaFramePng(frame));
     ASSERT_TRUE(back.ok);
     EXPECT_TRUE(back.paletted);
     ASSERT_EQ(back.width, kVgaWidth);
