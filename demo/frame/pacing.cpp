@@ -10,8 +10,6 @@
 
 FramePacing framePacing;
 RenderWorkMeter renderWorkMeter;
-void (*hiddenFrameDone)() = nullptr;
-bool (*spendIdleTime)(uint32_t milliseconds) = nullptr;
 
 namespace {
 
@@ -22,12 +20,6 @@ constexpr uint32_t kPeriodWholeMs = 14;
 constexpr uint32_t kPeriodSevenths = 2;
 constexpr uint32_t kPausePollMs = 10;
 
-void idleFor(uint32_t milliseconds)
-{
-    if (!spendIdleTime || !spendIdleTime(milliseconds))
-        pacingSleepMs(milliseconds);
-}
-
 } // namespace
 
 void beginFramePacing()
@@ -37,30 +29,10 @@ void beginFramePacing()
     framePacing.carrySevenths = 0;
     framePacing.pauseStartMs = 0;
     framePacing.pausedTotalMs = 0;
-    framePacing.hidden = 0;
-    framePacing.hiddenFrames = 0;
-    framePacing.runOriginMs = framePacing.deadlineMs;
-}
-
-void beginHiddenPacing(uint32_t sampleRate)
-{
-    framePacing.hidden = 1;
-    framePacing.hiddenFrames = 0;
-    framePacing.hiddenSampleRate = sampleRate;
-    framePacing.pausedTotalMs = 0;
-    framePacing.runOriginMs = 0;
-}
-
-uint64_t hiddenClockSamples()
-{
-    return uint64_t(framePacing.hiddenFrames) * framePacing.hiddenSampleRate / 70;
 }
 
 uint32_t clockMs()
 {
-    if (framePacing.hidden) // the same arithmetic as a recording's clock, so the same frames
-        return framePacing.hiddenSampleRate == 0 ? 0
-                                                 : uint32_t(hiddenClockSamples() * 1000u / framePacing.hiddenSampleRate);
     if (!demoControl.recordingMode)
         return pacingTimeMs();
     // 64-bit product, unsigned division, quotient truncated to 32 bits: time moves only as
@@ -79,15 +51,6 @@ uint32_t runTimeMs()
 void waitRetrace()
 {
     endWork();
-    if (framePacing.hidden) {
-        ++framePacing.framesHandedOff;
-        frameDone();
-        ++framePacing.hiddenFrames;
-        if (hiddenFrameDone)
-            hiddenFrameDone();
-        beginWork();
-        return;
-    }
     if (demoControl.recordingMode) {
         servicePauseAndQuit();
         handOffFrame();
@@ -103,7 +66,7 @@ void waitRetrace()
         late = int32_t(clockMs() - framePacing.deadlineMs); // signed: the clock wraps
         if (late >= 0)
             break;
-        idleFor(1);
+        pacingSleepMs(1);
     }
     if (late >= kLateResetMs)
         framePacing.deadlineMs = clockMs(); // drop the backlog
@@ -123,17 +86,15 @@ void waitRetrace()
 void idleSlice()
 {
     servicePauseAndQuit();
-    if (demoControl.recordingMode || framePacing.hidden)
+    if (demoControl.recordingMode)
         return;
     suspendWork();
-    idleFor(1);
+    pacingSleepMs(1);
     resumeWork();
 }
 
 void servicePauseAndQuit()
 {
-    if (framePacing.hidden) // the user acts on the run that is seen, never on this one
-        return;
     if (flagSet(demoControl.quitRequested))
         pacingEndThread();
     if (!flagSet(demoControl.paused))
@@ -145,7 +106,7 @@ void servicePauseAndQuit()
     do {
         if (flagSet(demoControl.quitRequested))
             pacingEndThread();
-        idleFor(kPausePollMs);
+        pacingSleepMs(kPausePollMs);
     } while (flagSet(demoControl.paused));
     pacingResumePlayback();
 
@@ -163,7 +124,6 @@ void handOffFrame()
     std::memcpy(presentedFrame.pixels, vgaFrame.pixels, kVgaPixelBytes);
     presentedFrame.lineCount = kVgaHeight;
     pacingUnlockFrame();
-    setFlag(demoControl.productionMs, runTimeMs() - framePacing.runOriginMs);
     pacingRequestRepaint(); // coalesced by Windows: a slow paint drops frames, never delays us
 }
 

@@ -31,19 +31,9 @@ void recorderAdvanceDemoClock()
     recorder.clockSamples = uint64_t(k) * recorder.sampleRate / kDemoFramesPerSecond;
 }
 
-void recorderStartAtDemoFrame(uint32_t frame)
+void recorderMusicStarted()
 {
-    recorder.demoFramesStepped = frame;
-    recorder.firstDemoFrame = frame;
-    recorder.clockBase = uint64_t(frame) * recorder.sampleRate / kDemoFramesPerSecond;
-    recorder.clockSamples = recorder.clockBase;
-    recorder.tailFrameCount = 0;
-}
-
-void recorderMusicStarted(uint64_t songFrame)
-{
-    // Where the song's first frame lies on the clock, even when it started further on.
-    recorder.musicStart = recorder.clockSamples - songFrame;
+    recorder.musicStart = recorder.clockSamples;
     recorder.musicStop = kClockNever;
 }
 

@@ -115,7 +115,6 @@ bool parseRecordArguments(int argc, char** argv)
     }
     recorderArm(request);
     demoControl.recordingMode = recorder.recordingMode;
-    setFlag(demoControl.startScene, request.scene);
     return true;
 }
 
