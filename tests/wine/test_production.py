@@ -20,7 +20,7 @@ INTERLUDE_SECONDS = 5
 # The major scenes: the stage that plays each, and where in the stage (a fraction of its length)
 # to look, away from its fades.
 SCENES = [
-    ("title", 2, 0.75),
+    ("title", 2, 0.5),
     ("animation-window", 4, 0.5),
     ("animation", 17, 0.5),
     ("first-flight", 22, 0.6),
@@ -78,6 +78,26 @@ def is_lit(path):
     return float(brightest) > 11 / 255
 
 
+def screen_is_lit(wine):
+    """is_lit for the whole screen as it is now, without a file: a quick look, so that the moment
+    the screen first lights is known closely."""
+    screen = subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"], env=wine.env,
+                            capture_output=True, check=True, timeout=30).stdout
+    return max(screen) > 11
+
+
+def first_light(wine, since):
+    """The moment the screen first lit: halfway between the last look that found it black and the
+    first that found it lit (each look takes a while on a busy machine)."""
+    dark = since
+    while True:
+        looked = time.monotonic()
+        if screen_is_lit(wine):
+            return (dark + looked) / 2
+        assert looked - since < 30, "the screen stayed black"
+        dark = looked
+
+
 def locate(shot, folder, frames):
     """The frame of the offline run (among those given) that the full-screen screenshot shows:
     the one it differs least from."""
@@ -118,12 +138,9 @@ def test_the_whole_production_plays_in_real_time_and_a_pause_in_a_3d_scene_resum
     (folder / "Fenn.ini").write_bytes(PLAIN_PICTURE_INI)
     process = wine.start(folder / "Fenn.exe", "/nogui")
     window = wine.find_window(MAIN_CAPTION, process=process)
-    shown = time.monotonic()
     # The run's clock starts a moment after the window shows (the device and the thread come
     # first): it is read from the first picture that lights the screen.
-    while not is_lit(wine.screenshot(wine.work / "first-light.png")):
-        assert time.monotonic() - shown < 30, "the screen stayed black"
-    started = time.monotonic() - first_lit / FRAME_RATE
+    started = first_light(wine, since=time.monotonic()) - first_lit / FRAME_RATE
     ARTIFACTS.mkdir(exist_ok=True)
 
     # One pass through the run in its order: a screenshot in each scene, and the pause in its
