@@ -1,7 +1,12 @@
 // display_modes_win.cpp -- window sizes, full screen and display-mode changes.
 #include "app/display_modes_win.h"
 
+#include "app/dpi_win.h"
 #include "app/host_win.h"
+#include "app/overlay_win.h"
+#include "app/window_geometry.h"
+
+#include <cstring>
 
 DisplayState displayState;
 
@@ -11,6 +16,12 @@ constexpr char kModeRefused[] = "Windows could not activate the selected display
 constexpr uint32_t kSourceWidth = 320;
 constexpr uint32_t kSourceHeight = 200;
 constexpr uint32_t kSourceHeight4x3 = 240;
+
+struct MonitorSearch {
+    const char* device; // the display device's name, "\\.\DISPLAY1"
+    RECT rect;
+    bool found;
+};
 
 // Every mode call names the chosen monitor's device, or the primary display when none is known.
 const char* chosenDevice()
@@ -34,6 +45,59 @@ bool refuseDisplayMode()
 {
     MessageBoxA(hostState.mainWindow, kModeRefused, kHostCaption, MB_ICONERROR);
     return false;
+}
+
+// Switches the chosen display to the selected mode; fullscreenDevMode keeps the request.
+bool switchToSelectedMode()
+{
+    DEVMODEA& devMode = displayState.fullscreenDevMode;
+    devMode = {};
+    devMode.dmSize = sizeof devMode;
+    const DisplayMode& mode = displayState.modes.selectedMode;
+    devMode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT | DM_DISPLAYFREQUENCY;
+    devMode.dmPelsWidth = mode.width;
+    devMode.dmPelsHeight = mode.height;
+    devMode.dmBitsPerPel = mode.bitsPerPixel;
+    devMode.dmDisplayFrequency = mode.refreshHz;
+    if (ChangeDisplaySettingsExA(chosenDevice(), &devMode, nullptr, CDS_FULLSCREEN, nullptr) != DISP_CHANGE_SUCCESSFUL)
+        return false;
+    displayState.displayModeChanged = 1;
+    return true;
+}
+
+BOOL CALLBACK matchMonitorDevice(HMONITOR monitor, HDC, LPRECT, LPARAM data)
+{
+    MonitorSearch& search = *reinterpret_cast<MonitorSearch*>(data);
+    MONITORINFOEXA info;
+    if (readChosenMonitor(monitor, info) && std::strcmp(info.szDevice, search.device) == 0) {
+        search.rect = info.rcMonitor;
+        search.found = true;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The desktop rectangle of the full-screen display, read after any mode change: a mode of
+// another size moves and resizes the monitor, and in physical pixels it is exact at any scale.
+// Should the monitor not be found, the mode's own position and size stand in.
+ScreenRect fullscreenMonitorRect()
+{
+    MonitorSearch search = {displayState.chosenMonitorInfo.szDevice, {}, false};
+    if (search.device[0])
+        EnumDisplayMonitors(nullptr, nullptr, matchMonitorDevice, LPARAM(&search));
+    if (search.found)
+        return {search.rect.left, search.rect.top, search.rect.right, search.rect.bottom};
+    const DEVMODEA& devMode = displayState.fullscreenDevMode;
+    return {devMode.dmPosition.x, devMode.dmPosition.y, devMode.dmPosition.x + LONG(devMode.dmPelsWidth),
+            devMode.dmPosition.y + LONG(devMode.dmPelsHeight)};
+}
+
+// At start-up the window has not been shown yet: the visible style alone leaves it unmapped
+// under Wine, and the later ShowWindow then changes nothing, so it is shown here.
+void coverFullscreenMonitor()
+{
+    const WindowPlacement at = coverMonitor(fullscreenMonitorRect());
+    SetWindowPos(hostState.mainWindow, HWND_TOP, at.x, at.y, at.width, at.height, SWP_FRAMECHANGED | SWP_SHOWWINDOW);
 }
 
 } // namespace
@@ -71,15 +135,8 @@ bool enterDisplayMode()
     if (!hostState.fullscreenAtStart)
         return EnumDisplaySettingsA(chosenDevice(), ENUM_CURRENT_SETTINGS, &devMode) || refuseDisplayMode();
 
-    const DisplayMode& mode = displayState.modes.selectedMode;
-    devMode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT | DM_DISPLAYFREQUENCY;
-    devMode.dmPelsWidth = mode.width;
-    devMode.dmPelsHeight = mode.height;
-    devMode.dmBitsPerPel = mode.bitsPerPixel;
-    devMode.dmDisplayFrequency = mode.refreshHz;
-    if (ChangeDisplaySettingsExA(chosenDevice(), &devMode, nullptr, CDS_FULLSCREEN, nullptr) != DISP_CHANGE_SUCCESSFUL)
+    if (!switchToSelectedMode())
         return refuseDisplayMode();
-    displayState.displayModeChanged = 1;
     // Read the mode back: it also gives the display's desktop position for the window.
     devMode = {};
     devMode.dmSize = sizeof devMode;
@@ -100,15 +157,12 @@ void toggleFullscreen()
         if (!enterDisplayMode())
             return;
         hostState.fullscreenActive = 1;
-        const DEVMODEA& devMode = displayState.fullscreenDevMode;
         SetWindowLongA(window, GWL_STYLE, LONG(WS_POPUP | WS_VISIBLE));
-        // At start-up the window has not been shown yet: the visible style alone leaves it
-        // unmapped under Wine, and the later ShowWindow then changes nothing, so it is shown here.
-        SetWindowPos(window, HWND_TOP, devMode.dmPosition.x, devMode.dmPosition.y, int(devMode.dmPelsWidth),
-                     int(devMode.dmPelsHeight), SWP_FRAMECHANGED | SWP_SHOWWINDOW);
+        coverFullscreenMonitor();
         return;
     }
     restoreDisplayMode();
+    displayState.displayModeSuspended = 0;
     hostState.fullscreenActive = 0;
     SetWindowLongA(window, GWL_STYLE, LONG(displayState.savedWindowStyle));
     const RECT& saved = displayState.savedWindowRect;
@@ -129,8 +183,10 @@ void resizeToScale(uint32_t n)
     if (hostState.fullscreenActive)
         return;
     HWND window = hostState.mainWindow;
-    RECT frame = {0, 0, LONG(kSourceWidth * n), LONG((hostState.aspectRatio4x3 ? kSourceHeight4x3 : kSourceHeight) * n)};
-    AdjustWindowRect(&frame, DWORD(GetWindowLongA(window, GWL_STYLE)), FALSE);
+    const uint32_t dpi = windowDpi(window);
+    const ClientSize client = scaledClientSize(n, hostState.aspectRatio4x3 != 0, dpi);
+    RECT frame = {0, 0, LONG(client.width), LONG(client.height)};
+    adjustFrameForDpi(frame, DWORD(GetWindowLongA(window, GWL_STYLE)), dpi);
     SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -153,4 +209,43 @@ void adjustZoom(WPARAM key)
         return;
     }
     InvalidateRect(hostState.mainWindow, nullptr, FALSE);
+}
+
+void followDpiChange(uint32_t dpi, const RECT& suggested)
+{
+    setOverlayDpi(dpi);
+    if (hostState.fullscreenActive) {
+        coverFullscreenMonitor();
+        return;
+    }
+    SetWindowPos(hostState.mainWindow, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void followActivation(bool active)
+{
+    if (!hostState.fullscreenActive)
+        return;
+    HWND window = hostState.mainWindow;
+    if (!active) {
+        if (!displayState.displayModeChanged)
+            return;
+        restoreDisplayMode();
+        displayState.displayModeSuspended = 1;
+        ShowWindow(window, SW_MINIMIZE);
+        return;
+    }
+    if (!displayState.displayModeSuspended)
+        return;
+    displayState.displayModeSuspended = 0;
+    // Refused now, the picture goes on in the desktop's mode rather than nagging the user.
+    if (switchToSelectedMode()) {
+        DEVMODEA& devMode = displayState.fullscreenDevMode;
+        devMode = {};
+        devMode.dmSize = sizeof devMode;
+        EnumDisplaySettingsA(chosenDevice(), ENUM_CURRENT_SETTINGS, &devMode);
+    }
+    if (IsIconic(window))
+        ShowWindow(window, SW_RESTORE);
+    coverFullscreenMonitor();
 }

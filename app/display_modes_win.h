@@ -20,6 +20,7 @@ struct DisplayState {
     DWORD savedWindowStyle = 0;          // before full screen
     RECT savedWindowRect = {};           // before full screen, screen coordinates
     uint32_t displayModeChanged = 0;     // a mode was set and must be restored
+    uint32_t displayModeSuspended = 0;   // the desktop's mode is back while another program is active
 };
 
 extern DisplayState displayState;
@@ -34,7 +35,14 @@ bool enterDisplayMode();
 void toggleFullscreen();
 // Puts back the registry mode after a change; harmless when nothing was changed.
 void restoreDisplayMode();
-// Windowed only: a client area of n times 320 x 200 (x 240 at 4:3).
+// Windowed only: a client area of n times 320 x 200 (x 240 at 4:3), scaled by the DPI of the
+// window's monitor.
 void resizeToScale(uint32_t n);
+// The window has reached a monitor of another DPI: windowed it takes the rectangle Windows
+// suggests, full screen it covers its monitor again.
+void followDpiChange(uint32_t dpi, const RECT& suggested);
+// Full screen in a changed display mode: losing activation puts the desktop's mode back and
+// minimises the window; activation enters the mode again and covers the monitor.
+void followActivation(bool active);
 // Full screen only: Page Up/Down change zoomX, Home/End zoomY, within what the display holds.
 void adjustZoom(WPARAM key);

@@ -7,6 +7,8 @@
 #include "app/interlude_win.h"
 #include "app/overlay_win.h"
 #include "app/display_modes_win.h"
+#include "app/dpi_win.h"
+#include "app/executable_folder.h"
 #include "app/options_menu_win.h"
 #include "app/setup_dialog_win.h"
 #include "audio/output/audio_output.h"
@@ -66,18 +68,11 @@ constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW;
 // The executable's folder becomes the current directory, so relative names land beside it.
 void enterExecutableDirectory()
 {
-    char path[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
-        return;
-    char* lastBackslash = nullptr;
-    for (char* at = path; *at; ++at)
-        if (*at == '\\')
-            lastBackslash = at;
-    if (!lastBackslash)
-        return;
-    *lastBackslash = '\0';
-    SetCurrentDirectoryA(path);
+    char path[kExecutablePathBytes];
+    char folder[kExecutablePathBytes];
+    const DWORD length = GetModuleFileNameA(nullptr, path, kExecutablePathBytes);
+    if (executableFolder(path, length, folder))
+        SetCurrentDirectoryA(folder);
 }
 
 bool registerWindowClass()
@@ -101,7 +96,12 @@ bool createMainWindow()
     hostState.mainWindow = CreateWindowExA(0, kWindowClassName, kHostCaption, kWindowStyle, CW_USEDEFAULT,
                                            CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top,
                                            nullptr, nullptr, hostState.instance, nullptr);
-    return hostState.mainWindow != nullptr;
+    if (!hostState.mainWindow)
+        return false;
+    // Only now is the monitor known, and with it the scale of the single size.
+    setOverlayDpi(windowDpi(hostState.mainWindow));
+    resizeToScale(1);
+    return true;
 }
 
 // The message loop: sleeps until a message arrives or the demo thread ends, so sent messages
@@ -161,6 +161,7 @@ void runMessageLoop()
     releaseCrtBuffers();
     deleteOverlayFont();
     shutdownPresenter();
+    releaseKeepAwake();
     restoreDisplayMode();
     releasePaintSurface();
     if (hostState.optionsMenu)
@@ -178,7 +179,19 @@ void runMessageLoop()
 bool startDemoThread()
 {
     hostState.demoHandle = CreateThread(nullptr, 0, productionThreadMain, nullptr, 0, nullptr);
-    return hostState.demoHandle != nullptr;
+    if (!hostState.demoHandle)
+        return false;
+    // No screen saver or display sleep over the production; a recording, which nobody watches,
+    // only keeps the system from sleeping. The request belongs to this thread, which outlives
+    // every run.
+    SetThreadExecutionState(demoControl.recordingMode ? ES_CONTINUOUS | ES_SYSTEM_REQUIRED
+                                                      : ES_CONTINUOUS | ES_DISPLAY_REQUIRED | ES_SYSTEM_REQUIRED);
+    return true;
+}
+
+void releaseKeepAwake()
+{
+    SetThreadExecutionState(ES_CONTINUOUS);
 }
 
 void runHost()

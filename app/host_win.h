@@ -65,8 +65,11 @@ bool hasSwitch(const wchar_t* name);
 // One start-up failure message: no owner, the host caption, the error icon.
 void showStartupError(const char* text);
 
-// Creates the demo thread for a new run; false when it cannot be created.
+// Creates the demo thread for a new run, and asks Windows to keep the display and the system on
+// (only the system in recording mode); false when it cannot be created.
 bool startDemoThread();
+// Lets the display and the system sleep again: for the interlude and at exit.
+void releaseKeepAwake();
 
 // The window procedure of "Fenn32Class".
 LRESULT CALLBACK hostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,6 +1,8 @@
 // overlay.cpp -- the panel's statistics, texts, font size and layout.
 #include "app/overlay.h"
 
+#include "app/window_geometry.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -131,27 +133,29 @@ uint32_t overlayFontSize(uint32_t width, uint32_t height, uint32_t effectLineCou
 
 OverlayLayout layoutOverlay(int32_t width, int32_t height, OverlayExtent a, OverlayExtent b, OverlayExtent c,
                             OverlayExtent d, int32_t widestEffect, int32_t lastEffectHeight,
-                            uint32_t effectLineCount)
+                            uint32_t effectLineCount, uint32_t dpi)
 {
+    const auto scaled = [dpi](uint32_t logical) { return int32_t(scaleForDpi(logical, dpi)); };
+    const int32_t gap = scaled(2);
     int32_t widest = widestEffect;
     const OverlayExtent lines[] = {a, b, c, d};
     for (const OverlayExtent& line : lines)
         if (line.width > widest)
             widest = line.width;
     OverlayLayout layout;
-    layout.right = width - 8;
-    layout.top = 8;
-    layout.left = width - widest - 20;
+    layout.right = width - scaled(8);
+    layout.top = scaled(8);
+    layout.left = width - widest - scaled(20);
     if (layout.left < 0)
         layout.left = 0;
-    layout.textX = layout.left + 6;
-    layout.yA = 12;
-    layout.yB = layout.yA + a.height + 2;
-    layout.yC = layout.yB + b.height + 2;
-    layout.yD = layout.yC + c.height + 2;
-    layout.yEffects = layout.yD + d.height + 2;
-    layout.lineStep = lastEffectHeight + 2;
-    layout.bottom = layout.yEffects + int32_t(effectLineCount) * layout.lineStep + 4;
+    layout.textX = layout.left + scaled(6);
+    layout.yA = scaled(12);
+    layout.yB = layout.yA + a.height + gap;
+    layout.yC = layout.yB + b.height + gap;
+    layout.yD = layout.yC + c.height + gap;
+    layout.yEffects = layout.yD + d.height + gap;
+    layout.lineStep = lastEffectHeight + gap;
+    layout.bottom = layout.yEffects + int32_t(effectLineCount) * layout.lineStep + scaled(4);
     if (layout.bottom > height)
         layout.bottom = height;
     return layout;

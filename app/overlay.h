@@ -78,7 +78,7 @@ struct OverlayLayout {
 };
 
 // a, b, c, d: the measured lines; widestEffect: the widest effect line; lastEffect: the height of
-// the last one.
+// the last one. The margins and gaps are logical pixels, scaled by dpi (96 at 100 %).
 OverlayLayout layoutOverlay(int32_t width, int32_t height, OverlayExtent a, OverlayExtent b, OverlayExtent c,
                             OverlayExtent d, int32_t widestEffect, int32_t lastEffectHeight,
-                            uint32_t effectLineCount);
+                            uint32_t effectLineCount, uint32_t dpi);

@@ -1,6 +1,7 @@
 // overlay_win.cpp -- the panel's font, measuring and drawing, and its performance counter.
 #include "app/overlay_win.h"
 
+#include "app/window_geometry.h"
 #include "demo/frame/pacing.h"
 #include "render/presenter/presenter_win.h"
 #include "render/settings/crt_settings.h"
@@ -74,6 +75,11 @@ void toggleOverlay()
     resetFrameStatistics(overlayState.stats);
 }
 
+void setOverlayDpi(uint32_t dpi)
+{
+    overlayState.dpi = dpi ? dpi : kBaseDpi;
+}
+
 void updateFrameStatistics(bool paused)
 {
     OverlayState& o = overlayState;
@@ -97,12 +103,17 @@ void updateFrameStatistics(bool paused)
 
 void drawOverlay(HDC dc, int32_t width, int32_t height, bool paused)
 {
-    if (!overlayState.overlayVisible || width < 24 || height < 24)
+    // Sized in logical pixels, drawn in physical ones: the panel keeps its size on screen at
+    // every display scale.
+    const uint32_t dpi = overlayState.dpi;
+    const int32_t smallest = int32_t(scaleForDpi(24, dpi));
+    if (!overlayState.overlayVisible || width < smallest || height < smallest)
         return;
     OverlayText text;
     composeOverlayText(gatherInputs(paused), text);
-    ensureOverlayFont(overlayFontSize(uint32_t(width), uint32_t(height), text.effectLineCount,
-                                      uint32_t(std::strlen(text.lineA))));
+    const uint32_t logicalSize = overlayFontSize(unscaleForDpi(uint32_t(width), dpi), unscaleForDpi(uint32_t(height), dpi),
+                                                 text.effectLineCount, uint32_t(std::strlen(text.lineA)));
+    ensureOverlayFont(scaleForDpi(logicalSize, dpi));
 
     const int saved = SaveDC(dc);
     if (!saved)
@@ -129,7 +140,7 @@ void drawOverlay(HDC dc, int32_t width, int32_t height, bool paused)
     }
 
     const OverlayLayout at = layoutOverlay(width, height, a, b, c, d, widestEffect, effect.height,
-                                           text.effectLineCount);
+                                           text.effectLineCount, dpi);
     const RECT panel = {at.left, at.top, at.right, at.bottom};
     // The first line also fills the whole panel with the background colour.
     drawLine(dc, at.textX, at.yA, ETO_OPAQUE | ETO_CLIPPED, panel, text.lineA);

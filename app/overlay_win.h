@@ -15,6 +15,7 @@ struct OverlayState {
     FrameStatistics stats;
     HFONT overlayFont = nullptr;  // recreated when its size changes
     uint32_t overlayFontSize = 0; // pixel height of overlayFont
+    uint32_t dpi = 96;            // of the main window's monitor: the panel is sized for it
 };
 
 extern OverlayState overlayState;
@@ -23,6 +24,8 @@ extern OverlayState overlayState;
 void toggleOverlay();
 // After every successful present.
 void updateFrameStatistics(bool paused);
+// The main window's DPI, at start and whenever it changes.
+void setOverlayDpi(uint32_t dpi);
 // Draws the panel onto dc, a client area of width x height.
 void drawOverlay(HDC dc, int32_t width, int32_t height, bool paused);
 void deleteOverlayFont();

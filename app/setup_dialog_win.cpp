@@ -188,6 +188,9 @@ void initialiseDialog(HWND dialog)
     EnableWindow(control(IDC_INFO), setupDialog.infoText != nullptr);
     EnableWindow(control(IDC_WEB), setupDialog.webAddress != nullptr);
     setTick(IDC_VSYNC, crtSettings.VSync);
+    // Shown before the VRR query: under Wine 8 a DPI-aware dialog whose WM_INITDIALOG made a
+    // DXGI factory (and with it Direct3D's hidden window) is never shown by the dialog loop.
+    ShowWindow(dialog, SW_SHOWNORMAL);
     refreshVrrStatus();
     for (const CheckBinding& binding : kCheckBindings)
         setTick(binding.control, *binding.setting);
@@ -273,8 +276,9 @@ INT_PTR CALLBACK setupDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
         return TRUE;
     case WM_DISPLAYCHANGE:
     case WM_EXITSIZEMOVE:
-        trackDialogMonitor();
+        // The tick is read first: another monitor refreshes the VRR line, and with it the tick.
         crtSettings.VRR = ticked(IDC_VRR);
+        trackDialogMonitor();
         refreshVrrStatus();
         return TRUE;
     case WM_COMMAND:

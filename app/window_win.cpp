@@ -1,6 +1,7 @@
 // window_win.cpp -- the main window's procedure: which subsystem handles each message.
 #include "app/commands_win.h"
 #include "app/cursor_autohide_win.h"
+#include "app/display_modes_win.h"
 #include "app/host_win.h"
 #include "app/interlude_win.h"
 #include "app/options_menu_win.h"
@@ -43,6 +44,8 @@ void finishRun()
     }
     if (demoControl.recordingMode)
         recorderBeginTail(hostState.mainWindow); // before the stop, so the song is cut at the tail
+    else
+        releaseKeepAwake();
     playbackStop();
     if (!beginInterlude()) {
         setFlag(demoControl.exitCode, 1);
@@ -97,7 +100,11 @@ LRESULT CALLBACK hostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         EndMenu();
         return 0;
     case WM_APP_DEMO_FINISHED:
-        finishRun();
+        // Sent by the message loop once the demo thread has ended. Any program may post this
+        // number, so it counts only then: over a live run it would start the interlude, and a
+        // second demo thread after it.
+        if (!hostState.demoHandle && !hostState.interludeActive)
+            finishRun();
         return 0;
     case WM_TIMER:
         if (wParam == INTERLUDE_TIMER_ID && hostState.interludeActive) {
@@ -142,6 +149,12 @@ LRESULT CALLBACK hostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_DISPLAYCHANGE:
         releasePaintSurface();
         InvalidateRect(window, nullptr, FALSE);
+        return 0;
+    case WM_DPICHANGED:
+        followDpiChange(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return 0;
+    case WM_ACTIVATEAPP:
+        followActivation(wParam != FALSE);
         return 0;
     case WM_PRINT:
         printWindow(window, HDC(wParam), lParam);

@@ -193,7 +193,7 @@ TEST(OverlayFontSize, FollowsHeightLinesAndWidth)
 TEST(OverlayLayout, PanelHugsTheTopRightCorner)
 {
     const OverlayExtent a = {250, 18}, b = {230, 18}, c = {130, 18}, d = {140, 18};
-    const OverlayLayout at = layoutOverlay(1280, 960, a, b, c, d, 200, 18, 9);
+    const OverlayLayout at = layoutOverlay(1280, 960, a, b, c, d, 200, 18, 9, 96);
     EXPECT_EQ(at.right, 1272);
     EXPECT_EQ(at.top, 8);
     EXPECT_EQ(at.left, 1280 - 250 - 20);
@@ -207,9 +207,25 @@ TEST(OverlayLayout, PanelHugsTheTopRightCorner)
     EXPECT_EQ(at.bottom, 92 + 9 * 20 + 4);
 
     // A wide effect line widens the panel; a small client area cuts it.
-    const OverlayLayout cut = layoutOverlay(200, 100, a, b, c, d, 300, 18, 9);
+    const OverlayLayout cut = layoutOverlay(200, 100, a, b, c, d, 300, 18, 9, 96);
     EXPECT_EQ(cut.left, 0);
     EXPECT_EQ(cut.bottom, 100);
+}
+
+TEST(OverlayLayout, MarginsAndGapsGrowWithTheDisplayScale)
+{
+    // At 150 % the lines measure half as much again (27 pixels high); the margins follow.
+    const OverlayExtent a = {375, 27}, b = {345, 27}, c = {195, 27}, d = {210, 27};
+    const OverlayLayout at = layoutOverlay(1920, 1440, a, b, c, d, 300, 27, 9, 144);
+    EXPECT_EQ(at.right, 1920 - 12);
+    EXPECT_EQ(at.top, 12);
+    EXPECT_EQ(at.left, 1920 - 375 - 30);
+    EXPECT_EQ(at.textX, at.left + 9);
+    EXPECT_EQ(at.yA, 18);
+    EXPECT_EQ(at.yB, 18 + 27 + 3);
+    EXPECT_EQ(at.yEffects, 18 + 4 * 30);
+    EXPECT_EQ(at.lineStep, 30);
+    EXPECT_EQ(at.bottom, 18 + 4 * 30 + 9 * 30 + 6);
 }
 
 } // namespace

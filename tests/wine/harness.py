@@ -22,6 +22,9 @@ TEST_PATTERN_EXE = BUILD_DIR / "FennTestPattern.exe"
 # Asks Windows, from outside, about another program's windows: frame rectangle, extended style,
 # the texts of a box.
 WINDOW_PROBE_EXE = BUILD_DIR / "FennWindowProbe.exe"
+# Another program on the same desktop (window_tool_win.cpp): posts to Fenn's window, takes the
+# activation away and gives it back, moves the setup dialog.
+WINDOW_TOOL_EXE = BUILD_DIR / "FennWindowTool.exe"
 MAIN_CAPTION = "Carbon Lantern / nIMB (1996)"
 MAIN_CLASS = "Fenn32Class"
 # The eight CRT effects, as the configuration file names them.
@@ -71,22 +74,27 @@ class WineProcess:
 
 
 class WineSession:
-    def __init__(self, width=1280, height=1024, prefix_name="wineprefix"):
+    def __init__(self, width=1280, height=1024, prefix_name="wineprefix", second_screen=None):
         # A virtual desktop's display modes stay with the prefix's wineserver and would be seen
         # by the next session: such tests take a prefix of their own.
         self.prefix = BUILD_DIR / prefix_name
         self.processes = []
         self.work = Path(tempfile.mkdtemp(prefix="fenn-wine-"))
-        self.xvfb, self.display = self._start_xvfb(width, height)
+        self.xvfb, self.display = self._start_xvfb(width, height, second_screen)
         self.env = dict(os.environ, DISPLAY=self.display, WINEPREFIX=str(self.prefix), WINEDEBUG="-all",
                         WINEDLLOVERRIDES="mscoree,mshtml=")
         self._ensure_prefix()
 
     # ----- the X server and the prefix -----
 
-    def _start_xvfb(self, width, height):
+    def _start_xvfb(self, width, height, second_screen=None):
+        """second_screen "WxH" adds a second monitor: two Xinerama heads, both with their
+        top-left corner at 0, 0, which Wine sees as two monitors when RandR is off."""
         read_end, write_end = os.pipe()
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
+        screens = ["-screen", "0", f"{width}x{height}x24"]
+        if second_screen:
+            screens = ["+xinerama", "-extension", "RANDR", *screens, "-screen", "1", f"{second_screen}x24"]
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), *screens,
                                  "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL, start_new_session=True)
         os.close(write_end)
@@ -132,11 +140,12 @@ class WineSession:
         shutil.copy2(TEST_PATTERN_EXE if test_pattern else FENN_EXE, folder / "Fenn.exe")
         return folder
 
-    def start(self, exe, *args, cwd=None, dll_overrides=None, environment=None, desktop=None):
+    def start(self, exe, *args, cwd=None, dll_overrides=None, environment=None, desktop=None, desktop_name=None):
         """Starts exe under Wine; dll_overrides is added to WINEDLLOVERRIDES (e.g. "d3d11=" to hide it)
         and environment (a dict) to the environment. desktop "WxH" runs it in a Wine virtual desktop
         of that size, which offers many display modes where plain Xvfb has one; its exit code is
-        then the desktop's, not the program's."""
+        then the desktop's, not the program's. desktop_name joins the desktop of an earlier
+        process (its desktop_name)."""
         exe = Path(exe)
         log_path = self.work / f"log-{len(self.processes)}.txt"
         env = dict(self.env)
@@ -145,11 +154,13 @@ class WineSession:
         env.update(environment or {})
         command = ["wine", str(exe), *args]
         if desktop:
-            command = ["wine", "explorer", f"/desktop=fenn{len(self.processes)},{desktop}", str(exe), *args]
+            desktop_name = desktop_name or f"fenn{len(self.processes)}"
+            command = ["wine", "explorer", f"/desktop={desktop_name},{desktop}", str(exe), *args]
         with open(log_path, "wb") as log:
             popen = subprocess.Popen(command, cwd=cwd or exe.parent, env=env,
                                      stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
         process = WineProcess(popen, log_path)
+        process.desktop_name = desktop_name
         self.processes.append(process)
         return process
 
@@ -167,12 +178,13 @@ class WineSession:
 
     def find_setup_dialog(self, process, timeout=20):
         """The setup dialog: it carries the program's caption like the main window and the
-        message boxes, and is told from them by its shape (269 x 289 dialog units)."""
+        message boxes, and is told from them by its shape (269 x 289 dialog units; at 150 %
+        the font's rounding makes it 605 x 614 pixels)."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             for window in self.xdotool("search", "--onlyvisible", "--name", "^Carbon Lantern", check=False).split():
                 size = self.client_size(window, check=False)
-                if size and size[1] > 300 and 0.88 < size[0] / size[1] < 0.98:
+                if size and size[1] > 300 and 0.88 < size[0] / size[1] < 0.99:
                     return window
             if not process.running():
                 raise AssertionError(f"the program ended before the setup dialog appeared; log:\n{process.log()}")
