@@ -6,6 +6,7 @@
 #include "app/overlay_win.h"
 #include "render/crt/crt_preparation.h"
 #include "app/options_menu_win.h"
+#include "app/screenshot_win.h"
 #include "app/volume.h"
 #include "audio/output/audio_output.h"
 #include "demo/frame/demo_control.h"
@@ -76,6 +77,8 @@ WORD commandOfKey(WPARAM key)
     case 'P':
     case VK_PAUSE: return CMD_PAUSE;
     case 'T': return CMD_ALWAYS_ON_TOP;
+    case VK_F12: return CMD_SCREENSHOT;
+    case 'E': return CMD_REDUCE_FLASHING;
     default: return 0;
     }
 }
@@ -117,6 +120,12 @@ void runCommand(WORD id)
         setFlag(demoControl.paused, flagSet(demoControl.paused) ? 0 : 1);
         break;
     case CMD_ALWAYS_ON_TOP: toggleAlwaysOnTop(); break;
+    case CMD_SCREENSHOT: saveScreenshot(); break;
+    case CMD_REDUCE_FLASHING:
+        // The demo thread reads its word at every strobe frame.
+        toggle(crtSettings.ReduceFlashing);
+        setFlag(demoControl.reduceFlashing, crtSettings.ReduceFlashing);
+        break;
     default: break;
     }
     refreshMenuStates();

@@ -15,6 +15,10 @@ const char kConfigTemplate[] =
     "; Enable the soundtrack during playback and recording.\r\n"
     "Music=1\r\n"
     "\r\n"
+    "; The demo contains flashing lights: its strobes flash about 12 times a second.\r\n"
+    "; 1 dims them instead of blanking, at the same rhythm: at most 3 flashes a second.\r\n"
+    "ReduceFlashing=0\r\n"
+    "\r\n"
     "; Adds horizontal dark lines that simulate CRT scanning.\r\n"
     "Scanlines=1\r\n"
     "\r\n"
@@ -101,7 +105,7 @@ const char kConfigTemplate[] =
     "BloomStrengthPercent=60\r\n"
     ;
 
-static_assert(sizeof kConfigTemplate - 1 == kConfigTemplateBytes, "the template is exactly 2,760 bytes");
+static_assert(sizeof kConfigTemplate - 1 == kConfigTemplateBytes, "the template is exactly 2,945 bytes");
 
 namespace {
 
@@ -146,6 +150,7 @@ std::array<ConfigKey, kConfigKeyCount> configKeyTable(uint32_t* aspectTarget, ui
         {"PersistenceMs", &s.PersistenceMs, 30, 5, 150},
         {"ChromaticStrengthPercent", &s.ChromaticStrengthPercent, 100, 0, 150},
         {"BleedingSideWeight", &s.BleedingSideWeight, 3, 0, 8},
+        {"ReduceFlashing", &s.ReduceFlashing, 0, 0, 1},
     }};
 }
 

@@ -22,16 +22,16 @@ struct ConfigKey {
     uint32_t maximum;
 };
 
-constexpr size_t kConfigKeyCount = 25;
+constexpr size_t kConfigKeyCount = 26;
 // Values come through a 64-byte buffer; 63 characters or more may have been cut short.
 constexpr uint32_t kConfigValueBufferBytes = 64;
 constexpr uint32_t kConfigPathBytes = 260; // MAX_PATH
 
-// The commented file /saveconfig writes: 93 lines, each ended by CR LF, 2,760 bytes.
+// The commented file /saveconfig writes: 97 lines, each ended by CR LF, 2,945 bytes.
 extern const char kConfigTemplate[];
-constexpr size_t kConfigTemplateBytes = 2760;
+constexpr size_t kConfigTemplateBytes = 2945;
 
-// The 25 rows in file order. The AspectRatio4x3 and StretchToFit rows write to the given
+// The 26 rows in file order. The AspectRatio4x3 and StretchToFit rows write to the given
 // locations, or to private words when they are null; all other rows write to crtSettings.
 std::array<ConfigKey, kConfigKeyCount> configKeyTable(uint32_t* aspectTarget, uint32_t* stretchTarget);
 

@@ -178,6 +178,7 @@ void runMessageLoop()
 
 bool startDemoThread()
 {
+    setFlag(demoControl.reduceFlashing, crtSettings.ReduceFlashing);
     hostState.demoHandle = CreateThread(nullptr, 0, productionThreadMain, nullptr, 0, nullptr);
     if (!hostState.demoHandle)
         return false;

@@ -53,6 +53,7 @@ void refreshMenuStates()
                 overlayState.overlayVisible ? kOverlayShownText : kOverlayHiddenText);
     check(CMD_OVERLAY, overlayState.overlayVisible);
     check(CMD_PAUSE, flagSet(demoControl.paused));
+    check(CMD_REDUCE_FLASHING, crtSettings.ReduceFlashing);
     check(CMD_ALWAYS_ON_TOP, hostState.alwaysOnTop);
     enable(CMD_ALWAYS_ON_TOP, !hostState.fullscreenLocked);
     enable(CMD_SINGLE_SIZE, windowed);

@@ -30,6 +30,8 @@
 #define CMD_BLEEDING 40017
 #define CMD_BLOOM 40018
 #define CMD_OVERLAY 40019
+#define CMD_SCREENSHOT 40030
+#define CMD_REDUCE_FLASHING 40031
 
 // Setup dialog controls. IDOK (1) is "Run demo"; IDCANCEL (2) comes from Escape.
 #define IDC_RESOLUTION 1002
@@ -56,3 +58,5 @@
 #define IDC_VSYNC 1029
 #define IDC_VRR 1030
 #define IDC_VRR_NOTE 1031
+#define IDC_REDUCE_FLASHING 1032
+#define IDC_FLASHING_NOTE 1033

@@ -56,6 +56,7 @@ const CheckBinding kCheckBindings[] = {
     {IDC_CHROMATIC, &crtSettings.ChromaticSeparation},
     {IDC_BLEEDING, &crtSettings.ColorBleeding},
     {IDC_BLOOM, &crtSettings.Bloom},
+    {IDC_REDUCE_FLASHING, &crtSettings.ReduceFlashing},
 };
 
 HWND control(int id)

@@ -9,6 +9,7 @@ fenn_packages=(
   wine64 xvfb xauth libgl1-mesa-dri xdotool x11-utils         # running Fenn.exe on a private X server
   imagemagick python3 python3-pytest                          # screenshots and the end-to-end tests
   zlib1g-dev libpng-dev                                       # the preview tool writes PNG; tests read it back
+  libz-mingw-w64-dev                                          # zlib for the PNG screenshots of Fenn.exe (static)
   libwim-dev libxmp-dev libopenmpt-dev ffmpeg                 # peers the tests compare against
   mediainfo gstreamer1.0-tools gstreamer1.0-plugins-good      # two more readers of the recordings
   vkd3d-compiler                                              # an independent reader of the shader bytecode

@@ -12,6 +12,7 @@ struct DemoControl {
     std::atomic<uint32_t> quitRequested{0}; // UI -> demo: end the run at the next retrace wait
     std::atomic<uint32_t> paused{0};        // UI -> demo: hold playback until cleared
     std::atomic<uint32_t> exitCode{0};      // demo -> UI: 1 when the demo thread's own start failed
+    std::atomic<uint32_t> reduceFlashing{0}; // UI -> demo: strobes dim the picture instead of blanking it
     uint32_t recordingMode = 0;             // set by the entry point before any thread starts
 };
 

@@ -1,4 +1,4 @@
-// animation.cpp -- the magnified animation, its fade-in and fade-out window, and the strobe.
+// animation.cpp -- the magnified animation and its fade-in and fade-out window.
 #include "demo/assets/asset_store.h"
 #include "demo/frame/pacing.h"
 #include "demo/screen/screen.h"
@@ -93,24 +93,4 @@ void animationWindow(const SequenceCues& cues)
         resetFrameSteps();
         fadeOutPulse(cues.beatRows[beat]);
     }
-}
-
-void strobe(uint32_t untilRow)
-{
-    bool showing = true;
-    uint32_t framesLeft = 2;
-    do {
-        if (showing) {
-            drawAnimation();
-            showBackBuffer();
-        } else {
-            clearScreen();
-        }
-        waitRetrace();
-        if (--framesLeft == 0) {
-            showing = !showing;
-            framesLeft = 3;
-        }
-        pollMusic();
-    } while (!musicRowReached(untilRow));
 }

@@ -60,7 +60,17 @@ void animationWindow(const SequenceCues& cues);
 void titleSequence(const uint32_t pictures[4], const SequenceCues& cues, TitlePolling polling);
 
 // Animation frames alternating with black: 2 frames on, then 3 off and 3 on, until the row.
+// With demoControl.reduceFlashing set, the off frames show the animation in the gentle palette
+// below instead of black, and the animation's own palette is back when the strobe ends.
 void strobe(uint32_t untilRow);
+
+// Most a gentle strobe dims any colour: 0.08 of white's relative luminance (in 1/65535), below
+// the 0.10 change that counts as a flash.
+constexpr uint32_t kGentleDimBudget = 5243;
+
+// Each of the 256 colours of a 6-bit palette scaled as dark as it can go while its relative
+// luminance (sRGB) drops by no more than kGentleDimBudget.
+void gentleStrobePalette(const uint8_t* palette, uint8_t* dimmed);
 
 // The four credit pictures, one after another, on the back buffer as it is (the caller loads
 // the credit palette and fills the screen with colour 15 first).

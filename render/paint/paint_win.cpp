@@ -5,6 +5,7 @@
 #include "app/interlude_win.h"
 #include "app/overlay_win.h"
 #include "app/performance_counter_win.h"
+#include "app/screenshot_notice_win.h"
 #include "demo/frame/demo_control.h"
 #include "demo/frame/frame_lock.h"
 #include "demo/frame/vga_frame.h"
@@ -20,13 +21,11 @@
 #include <vector>
 
 PaintSurface paintSurface;
+PresentedFrame paintCopy;
 
 namespace {
 
 constexpr int32_t kMaxSurfaceSide = 16384;
-
-// The paint's private copy of presentedFrame, so the frame lock is held only for the copy.
-PresentedFrame paintCopy;
 
 // The recording's preview at the client area's size, and when it was last shown.
 AreaScaler previewScaler;
@@ -230,6 +229,7 @@ void paintWindow(HDC paintDc)
         return;
     }
     drawOverlay(paintSurface.dc, width, height, flagSet(demoControl.paused));
+    drawScreenshotNotice(paintSurface.dc, width, height);
     if (presentFrame(hostState.mainWindow, paintSurface.dib, width, height, crtSettings.VSync != 0, crtSettings.VRR != 0))
         updateFrameStatistics(flagSet(demoControl.paused));
 }

@@ -6,6 +6,8 @@
 // WM_PRINT and WM_PRINTCLIENT copy the last composed picture.
 #pragma once
 
+#include "demo/frame/vga_frame.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -20,6 +22,10 @@ struct PaintSurface {
 };
 
 extern PaintSurface paintSurface;
+
+// The paint's own copy of presentedFrame, so the frame lock is held only for the copy: after a
+// paint, the frame it composed (a screenshot saves it beside the surface).
+extern PresentedFrame paintCopy;
 
 // Paints the main window into paintDc (from BeginPaint, or GetDC for a capture paint).
 void paintWindow(HDC paintDc);

@@ -39,6 +39,7 @@ struct CrtSettings {
     uint32_t VSync = 1;                        // present waiting for the vertical refresh
     uint32_t VRR = 1;                          // ask for variable refresh rate where available
     uint32_t Music = 1;                        // play the soundtrack
+    uint32_t ReduceFlashing = 0;               // strobes dimmed instead of blanked (demoControl.reduceFlashing)
 };
 
 // Longest gap between two paints, in ms, over which a persistence trail survives.

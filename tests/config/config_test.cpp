@@ -79,8 +79,8 @@ TEST(ConfigKeys, TableHasTheFileOrderDefaultsAndRanges)
                            "CurvaturePermille", "VignettePermille", "ScanlineBrightnessPermille",
                            "ScanlineContrastPermille", "GlowThreshold", "GlowStrengthPercent",
                            "MaskStrength256", "PersistenceMs", "ChromaticStrengthPercent",
-                           "BleedingSideWeight"};
-    ASSERT_EQ(table.size(), 25u);
+                           "BleedingSideWeight", "ReduceFlashing"};
+    ASSERT_EQ(table.size(), 26u);
     for (size_t i = 0; i < table.size(); ++i)
         EXPECT_STREQ(table[i].name, order[i]);
     EXPECT_EQ(table[13].destination, &aspect);
@@ -98,6 +98,9 @@ TEST(ConfigKeys, TableHasTheFileOrderDefaultsAndRanges)
     EXPECT_EQ(table[17].maximum, 1000u);
     EXPECT_EQ(table[22].minimum, 5u);
     EXPECT_EQ(table[22].maximum, 150u);
+    EXPECT_EQ(table[25].destination, &crtSettings.ReduceFlashing);
+    EXPECT_EQ(table[25].defaultValue, 0u);
+    EXPECT_EQ(table[25].maximum, 1u);
 }
 
 TEST(ConfigKeys, NullTargetsLoadIntoPrivateWords)
@@ -175,10 +178,10 @@ std::map<std::string, std::string> readCrtSection(const std::string& text)
     return values;
 }
 
-TEST(ConfigTemplate, Is93CrLfLinesOf2760BytesThatReadBackAsTheDefaults)
+TEST(ConfigTemplate, Is97CrLfLinesOf2945BytesThatReadBackAsTheDefaults)
 {
     const std::string text(kConfigTemplate, kConfigTemplateBytes);
-    ASSERT_EQ(std::strlen(kConfigTemplate), 2760u);
+    ASSERT_EQ(std::strlen(kConfigTemplate), 2945u);
     size_t lines = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\n') {
@@ -189,7 +192,7 @@ TEST(ConfigTemplate, Is93CrLfLinesOf2760BytesThatReadBackAsTheDefaults)
             EXPECT_TRUE(text[i] == '\r' || (text[i] >= 0x20 && text[i] < 0x7F)) << "byte " << i;
         }
     }
-    EXPECT_EQ(lines, 93u);
+    EXPECT_EQ(lines, 97u);
     EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
 
     const auto values = readCrtSection(text);

@@ -5,7 +5,7 @@
 #include "demo/screen/screen.h"
 #include "tools/preview/contact_sheet.h"
 #include "tools/preview/offline_engine.h"
-#include "tools/preview/png_writer.h"
+#include "record/png/png_writer.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -242,6 +243,82 @@ TEST_F(SequencesTest, StrobeShowsTwoFramesThenAlternatesThreeBlackAndThreeShown)
     const std::vector<bool> expected = {true, true, false, false, false, true, true, true, false, false, false};
     EXPECT_EQ(shown, expected);
     EXPECT_EQ(fakeHost.handOffTimes.size(), expected.size());
+}
+
+TEST_F(SequencesTest, StrobeWithReduceFlashingDimsTheOffFramesInTheSameRhythmAndEndsInFullColour)
+{
+    // The animation moves on every 86 ms; its first frames all show colour 100.
+    std::memset(animationFrameBytes(0), 100, 3 * assetAnimationFrameSize);
+    setPalette6(animationPalette());
+    scriptedMusic.at(0, 0, 10);
+    scriptedMusic.at(0, 57);
+    std::vector<bool> shown;
+    std::vector<uint8_t> red;
+    scriptedMusic.onPoll = [&] {
+        shown.push_back(vgaFrame.pixels[kVgaWidth + 1] == 100);
+        red.push_back(seenAt(kVgaHeight / 2, kVgaWidth / 2).red);
+    };
+    setFlag(demoControl.reduceFlashing, 1);
+    strobe(57);
+    setFlag(demoControl.reduceFlashing, 0);
+    // The animation stays on screen; its colour pulses in the strobe's 2, 3, 3 rhythm.
+    EXPECT_EQ(shown, std::vector<bool>(11, true));
+    uint8_t dimmed[paletteBytes];
+    gentleStrobePalette(animationPalette(), dimmed);
+    const uint8_t on = 63, off = dimmed[3 * 100];
+    EXPECT_LT(off, on);
+    EXPECT_EQ(red, (std::vector<uint8_t>{on, on, off, off, off, on, on, on, off, off, off}));
+    EXPECT_EQ(vgaFrame.dac[100][0], 63 * 4) << "the animation's own colours after the strobe";
+}
+
+// Relative luminance of 6-bit levels, computed here on its own: sRGB curve, Rec. 709 weights.
+double luminanceOf(const uint8_t* colour)
+{
+    double sum = 0;
+    const double weights[3] = {0.2126, 0.7152, 0.0722};
+    for (int c = 0; c < 3; ++c) {
+        const double v = colour[c] / 63.0;
+        sum += weights[c] * (v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
+    }
+    return sum;
+}
+
+TEST(GentleStrobePalette, DimsEachColourAsFarAsItCanWithoutATenthOfWhitesLuminance)
+{
+    // Greys, the three primaries and mixed colours at many levels.
+    uint8_t palette[paletteBytes];
+    for (uint32_t entry = 0; entry < 256; ++entry) {
+        const uint8_t level = uint8_t(entry % 64);
+        const uint32_t kind = entry / 64;
+        palette[3 * entry + 0] = kind == 0 || kind == 1 ? level : uint8_t((level * 7) % 64);
+        palette[3 * entry + 1] = kind == 0 || kind == 2 ? level : uint8_t((level * 13) % 64);
+        palette[3 * entry + 2] = kind == 0 || kind == 3 ? level : uint8_t((level * 29) % 64);
+    }
+    uint8_t dimmed[paletteBytes];
+    gentleStrobePalette(palette, dimmed);
+    uint32_t visiblyDimmed = 0;
+    for (uint32_t entry = 0; entry < 256; ++entry) {
+        const uint8_t* colour = palette + 3 * entry;
+        const uint8_t* dim = dimmed + 3 * entry;
+        const double drop = luminanceOf(colour) - luminanceOf(dim);
+        EXPECT_GE(drop, 0.0) << "entry " << entry;
+        EXPECT_LT(drop, 0.0801) << "entry " << entry;
+        for (int c = 0; c < 3; ++c)
+            EXPECT_LE(dim[c], colour[c]) << "entry " << entry;
+        // The dimmed colour is the colour scaled by some s/64; scaled by (s - 1)/64 it would
+        // drop more than the budget allows.
+        auto scaled = [&](uint32_t s, int c) { return uint8_t(colour[c] * s / 64); };
+        uint32_t scale = 0;
+        while (scale <= 64 && !(scaled(scale, 0) == dim[0] && scaled(scale, 1) == dim[1] && scaled(scale, 2) == dim[2]))
+            ++scale;
+        ASSERT_LE(scale, 64u) << "entry " << entry << " is not a darker scale of its colour";
+        if (scale > 0) {
+            const uint8_t darker[3] = {scaled(scale - 1, 0), scaled(scale - 1, 1), scaled(scale - 1, 2)};
+            EXPECT_GT(luminanceOf(colour) - luminanceOf(darker), 0.0799) << "entry " << entry;
+        }
+        visiblyDimmed += drop > 0.05;
+    }
+    EXPECT_GT(visiblyDimmed, 128u) << "most colours pulse visibly";
 }
 
 TEST_F(SequencesTest, CreditCardsAccumulateInTheirPlacesAndHoldTheirTimes)

@@ -34,13 +34,14 @@ CRT_EFFECTS = (b"Scanlines", b"Distortion", b"Glow", b"RGBMask", b"Persistence",
 # colours of its palette.
 PLAIN_PICTURE_INI = b"[CRT]\r\n" + b"".join(b"%s=0\r\n" % key for key in CRT_EFFECTS)
 # The setup dialog's client area in dialog units, and its controls' rectangles (x, y, w, h).
-SETUP_DIALOG_UNITS = (269, 289)
+SETUP_DIALOG_UNITS = (269, 317)
 SETUP_CONTROLS = {
-    "Run demo": (209, 268, 53, 14), "Exit": (141, 268, 53, 14), "Info": (74, 268, 53, 14),
-    "Web": (7, 268, 53, 14), "resolution": (102, 26, 71, 100), "depth": (175, 26, 39, 100),
+    "Run demo": (209, 296, 53, 14), "Exit": (141, 296, 53, 14), "Info": (74, 296, 53, 14),
+    "Web": (7, 296, 53, 14), "resolution": (102, 26, 71, 100), "depth": (175, 26, 39, 100),
     "rate": (217, 26, 39, 100), "Stretch to fit": (105, 44, 75, 12), "Fullscreen": (19, 26, 65, 12),
     "Music": (19, 44, 65, 12), "Loop demo": (19, 62, 65, 12), "Aspect ratio 4:3": (19, 80, 69, 12),
     "note": (105, 62, 150, 38), "Fullscreen setup": (94, 7, 168, 96), "Scanlines": (19, 119, 100, 12),
+    "flashing note": (7, 265, 255, 10), "Reduce flashing": (19, 277, 120, 12),
 }
 
 
@@ -178,13 +179,14 @@ class WineSession:
 
     def find_setup_dialog(self, process, timeout=20):
         """The setup dialog: it carries the program's caption like the main window and the
-        message boxes, and is told from them by its shape (269 x 289 dialog units; at 150 %
-        the font's rounding makes it 605 x 614 pixels)."""
+        message boxes, and is told from them by its shape (SETUP_DIALOG_UNITS; at 150 % the
+        font's rounding widens it by about 0.05 of its height)."""
+        shape = SETUP_DIALOG_UNITS[0] / SETUP_DIALOG_UNITS[1]
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             for window in self.xdotool("search", "--onlyvisible", "--name", "^Carbon Lantern", check=False).split():
                 size = self.client_size(window, check=False)
-                if size and size[1] > 300 and 0.88 < size[0] / size[1] < 0.99:
+                if size and size[1] > 300 and abs(size[0] / size[1] - shape) < 0.08:
                     return window
             if not process.running():
                 raise AssertionError(f"the program ended before the setup dialog appeared; log:\n{process.log()}")

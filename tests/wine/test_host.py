@@ -9,8 +9,8 @@ import pytest
 
 from harness import BUILD_DIR, MAIN_CAPTION, PLAIN_PICTURE_INI
 
-# SHA-256 of the 93-line, 2,760-byte commented template /saveconfig writes.
-TEMPLATE_SHA256 = "7b4f20870d508b456221a1505620739ab366162136c06d6d6a69c2286be36864"
+# SHA-256 of the 97-line, 2,945-byte commented template /saveconfig writes.
+TEMPLATE_SHA256 = "e8b06c8527f3fd16cb2ef812c4bed34e13232f65b66b23ce0ab9a630110fd1a2"
 ARTIFACTS = BUILD_DIR / "test-artifacts"
 INTERLUDE_GREY = (170, 170, 170)  # the interlude's text, colour 7 of the text mode
 
@@ -134,7 +134,7 @@ def test_saveconfig_writes_the_template_in_an_empty_folder(wine):
     wine.key(window, "Escape")
     assert process.wait(timeout=20) == 0  # after the 5 s interlude
     written = (folder / "Fenn.ini").read_bytes()
-    assert len(written) == 2760
+    assert len(written) == 2945
     assert hashlib.sha256(written).hexdigest() == TEMPLATE_SHA256
 
 

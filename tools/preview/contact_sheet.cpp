@@ -2,7 +2,7 @@
 #include "tools/preview/contact_sheet.h"
 
 #include "demo/frame/vga_frame.h"
-#include "tools/preview/png_writer.h"
+#include "record/png/png_writer.h"
 
 #include <algorithm>
 

@@ -11,10 +11,12 @@
 //   --frame N         also write frame N of the scene as DIR/SCENE-N.png, magnified twice
 //                     (repeatable)
 //   --limit N         stop a scene after N frames
+//   --reduce-flashing play with the player's "Reduce flashing" option on (gentler strobes)
 #include "tools/preview/contact_sheet.h"
 #include "tools/preview/offline_engine.h"
 #include "tools/preview/preview_scenes.h"
 
+#include "demo/frame/demo_control.h"
 #include "demo/frame/vga_frame.h"
 
 #include <cstdio>
@@ -58,7 +60,7 @@ bool parseCount(const char* text, uint32_t& value)
 int usage()
 {
     std::fprintf(stderr, "usage: fenn-preview [--out DIR] [--content FILE] [--every N] [--scale N] "
-                         "[--columns N] [--frame N]... [--limit N] SCENE... | --list\n");
+                         "[--columns N] [--frame N]... [--limit N] [--reduce-flashing] SCENE... | --list\n");
     return 2;
 }
 
@@ -102,6 +104,8 @@ int main(int argc, char** argv)
             return 0;
         } else if (arg == "--out" && hasValue) {
             options.outDir = argv[++i];
+        } else if (arg == "--reduce-flashing") {
+            setFlag(demoControl.reduceFlashing, 1);
         } else if (arg == "--content" && hasValue) {
             options.content = argv[++i];
         } else if ((arg == "--every" || arg == "--scale" || arg == "--columns" || arg == "--frame" ||
