@@ -6,6 +6,7 @@
 #include "app/overlay_win.h"
 #include "render/crt/crt_preparation.h"
 #include "app/options_menu_win.h"
+#include "app/scene_jumps_win.h"
 #include "app/screenshot_win.h"
 #include "app/volume.h"
 #include "audio/output/audio_output.h"
@@ -92,6 +93,8 @@ void applyVolume()
 
 void runCommand(WORD id)
 {
+    if (runSceneCommand(id))
+        id = 0; // done: only the menu states and the repaint below
     switch (id) {
     case CMD_SINGLE_SIZE: resizeToScale(1); break;
     case CMD_DOUBLE_SIZE: resizeToScale(2); break;
@@ -140,6 +143,7 @@ void handleKeyDown(WPARAM key, LPARAM flags)
         return;
     switch (key) {
     case VK_ESCAPE:
+        cancelSceneJump(); // Escape wins over a jump not yet started
         if (demoControl.recordingMode)
             hostState.exitRequested = 1;
         setFlag(demoControl.quitRequested, 1);
@@ -158,6 +162,12 @@ void handleKeyDown(WPARAM key, LPARAM flags)
     case VK_END:
         if (hostState.fullscreenActive)
             adjustZoom(key);
+        return;
+    case VK_LEFT:
+        jumpToPreviousScene();
+        return;
+    case VK_RIGHT:
+        jumpToNextScene();
         return;
     case VK_SPACE:
         // The master switch of the whole CRT chain: each effect keeps its own switch.

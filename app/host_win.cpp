@@ -10,6 +10,7 @@
 #include "app/dpi_win.h"
 #include "app/executable_folder.h"
 #include "app/options_menu_win.h"
+#include "app/scene_jumps_win.h"
 #include "app/setup_dialog_win.h"
 #include "audio/output/audio_output.h"
 #include "audio/soundtrack/soundtrack.h"
@@ -49,7 +50,9 @@ constexpr char kInfoText[] =
     "F2: show/hide FPS, frame time and CRT information.\r\n"
     "/saveconfig: create a default INI file if missing.\r\n"
     "/nogui: run immediately without the setup dialog.\r\n"
-    "/record FPS WIDTH HEIGHT: record AVI (e.g. /record 70 640 480).";
+    "/record FPS WIDTH HEIGHT: record AVI (e.g. /record 70 640 480).\r\n"
+    "/scene N: start at scene N (1 to 10); with /record, record it alone.\r\n"
+    "Left/Right arrows: previous/next scene.";
 // The group has no web address to offer, so the dialog's "Web" button stays greyed.
 constexpr const char* kWebAddress = nullptr;
 constexpr uint32_t kMinModeWidth = 320;
@@ -121,7 +124,8 @@ void runMessageLoop()
                 hostState.demoHandle = nullptr;
                 if (hostState.exitRequested || demoControl.exitCode.load() || recorder.recordingFailed)
                     return;
-                SendMessageA(hostState.mainWindow, WM_APP_DEMO_FINISHED, 0, 0);
+                if (!startPendingSceneJump()) // a jump goes on playing at its scene, no interlude
+                    SendMessageA(hostState.mainWindow, WM_APP_DEMO_FINISHED, 0, 0);
             }
         } else {
             wait = MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);

@@ -4,6 +4,7 @@
 #include "app/commands_win.h"
 #include "app/host_win.h"
 #include "app/overlay_win.h"
+#include "app/scene_jumps_win.h"
 #include "demo/frame/demo_control.h"
 #include "render/settings/crt_settings.h"
 
@@ -58,6 +59,7 @@ void refreshMenuStates()
     enable(CMD_ALWAYS_ON_TOP, !hostState.fullscreenLocked);
     enable(CMD_SINGLE_SIZE, windowed);
     enable(CMD_DOUBLE_SIZE, windowed);
+    refreshSceneMenu(popup);
 }
 
 void showOptionsMenu(LPARAM screenPoint)

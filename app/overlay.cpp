@@ -102,6 +102,12 @@ void composeOverlayText(const OverlayInputs& in, OverlayText& text)
     if (in.crtEnabled)
         for (uint32_t i = 0; i < kOverlayEffectCount; ++i)
             std::snprintf(text.effectLines[1 + i], kOverlayLineChars, "%s: %s", kEffectLabels[i], onOff(in.effects[i]));
+    // Last, so that the effect lines keep their places: the scene and the time in the production.
+    if (in.sceneName) {
+        const uint32_t seconds = in.productionMs / 1000;
+        std::snprintf(text.effectLines[text.effectLineCount++], kOverlayLineChars, "Scene: %s %u:%02u.%u",
+                      in.sceneName, seconds / 60, seconds % 60, in.productionMs % 1000 / 100);
+    }
 }
 
 uint32_t overlayFontSize(uint32_t width, uint32_t height, uint32_t effectLineCount, uint32_t lineALength)

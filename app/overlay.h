@@ -46,6 +46,8 @@ struct OverlayInputs {
     bool effects[kOverlayEffectCount] = {}; // in the order of the panel's effect lines
     bool workValid = false;
     uint32_t workMicroseconds = 0;   // the demo thread's mean work per frame
+    const char* sceneName = nullptr; // the scene playing; null: no scene line (the interlude)
+    uint32_t productionMs = 0;       // the time in the production of the frame shown
 };
 
 struct OverlayText {
@@ -53,8 +55,8 @@ struct OverlayText {
     char lineB[kOverlayLineChars];   // render work
     char lineC[kOverlayLineChars];   // renderer
     char lineD[kOverlayLineChars];   // CRT status
-    char effectLines[kOverlayMaxEffectLines][kOverlayLineChars];
-    uint32_t effectLineCount;        // 1 with the CRT filters off, else 9
+    char effectLines[kOverlayMaxEffectLines + 1][kOverlayLineChars];
+    uint32_t effectLineCount;        // 1 with the CRT filters off, else 9; one more for a scene line
 };
 
 void composeOverlayText(const OverlayInputs& inputs, OverlayText& text);

@@ -1,8 +1,11 @@
 // overlay_win.cpp -- the panel's font, measuring and drawing, and its performance counter.
 #include "app/overlay_win.h"
 
+#include "app/host_win.h"
 #include "app/window_geometry.h"
+#include "demo/frame/demo_control.h"
 #include "demo/frame/pacing.h"
+#include "demo/timeline/scene_table.h"
 #include "render/presenter/presenter_win.h"
 #include "render/settings/crt_settings.h"
 
@@ -38,6 +41,10 @@ OverlayInputs gatherInputs(bool paused)
     // Written by the demo thread as whole aligned words; a torn pair shows for one paint at most.
     in.workValid = renderWorkMeter.valid != 0;
     in.workMicroseconds = renderWorkMeter.averageMicroseconds;
+    if (!hostState.interludeActive) {
+        in.sceneName = productionScenes[sceneOfStage(demoControl.stage.load(std::memory_order_relaxed))].name;
+        in.productionMs = demoControl.productionMs.load(std::memory_order_relaxed);
+    }
     return in;
 }
 

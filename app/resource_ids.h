@@ -33,6 +33,10 @@
 #define CMD_SCREENSHOT 40030
 #define CMD_REDUCE_FLASHING 40031
 
+// The "Scenes" submenu, added by the code (scene_jumps_win.cpp): one command per scene, from
+// the opening (40100) to the closing picture (40109). Left and Right arrows jump between them.
+#define CMD_SCENE_FIRST 40100
+
 // Setup dialog controls. IDOK (1) is "Run demo"; IDCANCEL (2) comes from Escape.
 #define IDC_RESOLUTION 1002
 #define IDC_STRETCH 1003

@@ -46,27 +46,37 @@ void resetOutput()
     audioOutput.outputPaused = 0;
     audioOutput.playing = 0;
     audioOutput.pausedPosition = 0;
+    audioOutput.startFrame = 0;
 }
 
 bool playbackStart()
 {
+    return playbackStartAt(0);
+}
+
+bool playbackStartAt(uint64_t frame)
+{
     if (!audioOutput.initialised || soundtrack.lengthBytes == 0)
         return false;
+    const uint64_t songFrames = soundtrack.lengthBytes / 4;
+    if (frame >= songFrames)
+        frame = songFrames - 1; // the device needs at least one frame to play
     waveLockEnter();
     resetOutput();
     bool result = true;
     if (audioOutput.deviceOpen) {
-        const bool prepared = waveDevicePrepare(soundtrack.pcm, soundtrack.lengthBytes);
+        const bool prepared = waveDevicePrepare(soundtrack.pcm + frame * 2, uint32_t((songFrames - frame) * 4));
         setOutputVolume(deviceVolumePercent.load(std::memory_order_relaxed)); // volume and mute survive restarts
         result = prepared && waveDeviceWrite();
     }
     audioOutput.startCounter = waveCounterNow();
     audioOutput.playing = result ? 1 : 0;
     audioOutput.outputPaused = 0;
-    audioOutput.pausedPosition = 0;
+    audioOutput.pausedPosition = frame; // the counter clock counts on from here
+    audioOutput.startFrame = frame;
     if (result && recordingMode()) {
         audioOutput.recordingStartPosition = recordingClock();
-        recorderMusicStarted();
+        recorderMusicStarted(frame);
     }
     waveLockLeave();
     return result;
@@ -118,14 +128,15 @@ uint64_t playbackPosition()
     if (recordingMode()) {
         const uint64_t clock = recordingClock();
         if (audioOutput.playing && clock >= audioOutput.recordingStartPosition)
-            return clock - audioOutput.recordingStartPosition;
+            return audioOutput.startFrame + (clock - audioOutput.recordingStartPosition);
         return 0;
     }
     if (!audioOutput.playing)
         return 0;
     if (audioOutput.deviceOpen) {
         uint32_t samples;
-        return waveDevicePosition(&samples) ? uint64_t(samples) : audioOutput.pausedPosition;
+        // The device counts from the first frame it was given.
+        return waveDevicePosition(&samples) ? audioOutput.startFrame + samples : audioOutput.pausedPosition;
     }
     if (audioOutput.outputPaused || audioOutput.counterFrequency == 0)
         return audioOutput.pausedPosition;

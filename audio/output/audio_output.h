@@ -32,6 +32,7 @@ struct AudioOutput {
     uint64_t pausedPosition = 0;       // position saved by the last pause; base of the counter clock
     uint64_t startCounter = 0;         // counter when playback started or resumed
     uint64_t recordingStartPosition = 0; // recording mode: recording clock at playbackStart
+    uint64_t startFrame = 0;           // song frame the playback started from (0 but for a scene jump)
 };
 
 extern AudioOutput audioOutput;
@@ -52,6 +53,10 @@ void audioClose();
 // Starts the loaded soundtrack from its first frame, discarding any playback in progress.
 // False before audioOpen, without a soundtrack, or when the device refuses the buffer.
 bool playbackStart();
+
+// The same from a given sample frame of the song (a jump to a scene): the position counts on
+// from that frame on every clock. A frame past the song's end starts at its last frame.
+bool playbackStartAt(uint64_t frame);
 
 // Stops playback and forgets the position. Harmless when nothing plays.
 void playbackStop();

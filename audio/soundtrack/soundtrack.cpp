@@ -143,16 +143,11 @@ bool setSyncResolution(uint32_t resolution)
     return true;
 }
 
-uint32_t musicSyncValue()
+namespace {
+
+// The sync value of a position in sample frames; the audio lock is held and rows exist.
+uint32_t syncValueAt(uint64_t position)
 {
-    if (!audioOutputInitialised())
-        return kNoMusicSync;
-    enterAudioLock();
-    if (soundtrack.rowCount == 0) {
-        leaveAudioLock();
-        return kNoMusicSync;
-    }
-    const uint64_t position = playbackPosition();
     const RowMark* rows = soundtrack.rows;
     const uint32_t count = soundtrack.rowCount;
 
@@ -188,7 +183,27 @@ uint32_t musicSyncValue()
         }
         rowValue = rowValue * 256 + uint32_t(fraction);
     }
-    const uint32_t value = (rowValue << 16) | (uint32_t(rows[i].order) & 0xFFFF);
+    return (rowValue << 16) | (uint32_t(rows[i].order) & 0xFFFF);
+}
+
+} // namespace
+
+uint32_t musicSyncValue()
+{
+    if (!audioOutputInitialised())
+        return kNoMusicSync;
+    enterAudioLock();
+    const uint32_t value = soundtrack.rowCount == 0 ? kNoMusicSync : syncValueAt(playbackPosition());
+    leaveAudioLock();
+    return value;
+}
+
+uint32_t musicSyncValueAt(uint64_t position)
+{
+    if (!audioOutputInitialised())
+        return kNoMusicSync;
+    enterAudioLock();
+    const uint32_t value = soundtrack.rowCount == 0 ? kNoMusicSync : syncValueAt(position);
     leaveAudioLock();
     return value;
 }

@@ -57,3 +57,7 @@ bool setSyncResolution(uint32_t resolution);
 // Where the music is: order in bits 0..15, row and fraction above (see setSyncResolution).
 // Demo thread, once per frame. kNoMusicSync without an opened output or a soundtrack.
 uint32_t musicSyncValue();
+
+// The sync value the song would give at a position in sample frames, whatever is playing: what
+// a run that is not heard (one played ahead to find where its scenes start) reads.
+uint32_t musicSyncValueAt(uint64_t position);

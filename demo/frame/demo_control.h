@@ -13,6 +13,9 @@ struct DemoControl {
     std::atomic<uint32_t> paused{0};        // UI -> demo: hold playback until cleared
     std::atomic<uint32_t> exitCode{0};      // demo -> UI: 1 when the demo thread's own start failed
     std::atomic<uint32_t> reduceFlashing{0}; // UI -> demo: strobes dim the picture instead of blanking it
+    std::atomic<uint32_t> startScene{0};    // UI -> demo: 1 + the scene a new run starts at; 0 the start
+    std::atomic<uint32_t> stage{0};         // demo -> UI: the timeline stage playing (0 the run's start)
+    std::atomic<uint32_t> productionMs{0};  // demo -> UI: time in the production of the frame shown
     uint32_t recordingMode = 0;             // set by the entry point before any thread starts
 };
 

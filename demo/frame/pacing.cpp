@@ -10,6 +10,8 @@
 
 FramePacing framePacing;
 RenderWorkMeter renderWorkMeter;
+void (*hiddenFrameDone)() = nullptr;
+bool (*spendIdleTime)(uint32_t milliseconds) = nullptr;
 
 namespace {
 
@@ -20,6 +22,12 @@ constexpr uint32_t kPeriodWholeMs = 14;
 constexpr uint32_t kPeriodSevenths = 2;
 constexpr uint32_t kPausePollMs = 10;
 
+void idleFor(uint32_t milliseconds)
+{
+    if (!spendIdleTime || !spendIdleTime(milliseconds))
+        pacingSleepMs(milliseconds);
+}
+
 } // namespace
 
 void beginFramePacing()
@@ -29,10 +37,30 @@ void beginFramePacing()
     framePacing.carrySevenths = 0;
     framePacing.pauseStartMs = 0;
     framePacing.pausedTotalMs = 0;
+    framePacing.hidden = 0;
+    framePacing.hiddenFrames = 0;
+    framePacing.runOriginMs = framePacing.deadlineMs;
+}
+
+void beginHiddenPacing(uint32_t sampleRate)
+{
+    framePacing.hidden = 1;
+    framePacing.hiddenFrames = 0;
+    framePacing.hiddenSampleRate = sampleRate;
+    framePacing.pausedTotalMs = 0;
+    framePacing.runOriginMs = 0;
+}
+
+uint64_t hiddenClockSamples()
+{
+    return uint64_t(framePacing.hiddenFrames) * framePacing.hiddenSampleRate / 70;
 }
 
 uint32_t clockMs()
 {
+    if (framePacing.hidden) // the same arithmetic as a recording's clock, so the same frames
+        return framePacing.hiddenSampleRate == 0 ? 0
+                                                 : uint32_t(hiddenClockSamples() * 1000u / framePacing.hiddenSampleRate);
     if (!demoControl.recordingMode)
         return pacingTimeMs();
     // 64-bit product, unsigned division, quotient truncated to 32 bits: time moves only as
@@ -51,6 +79,15 @@ uint32_t runTimeMs()
 void waitRetrace()
 {
     endWork();
+    if (framePacing.hidden) {
+        ++framePacing.framesHandedOff;
+        frameDone();
+        ++framePacing.hiddenFrames;
+        if (hiddenFrameDone)
+            hiddenFrameDone();
+        beginWork();
+        return;
+    }
     if (demoControl.recordingMode) {
         servicePauseAndQuit();
         handOffFrame();
@@ -66,7 +103,7 @@ void waitRetrace()
         late = int32_t(clockMs() - framePacing.deadlineMs); // signed: the clock wraps
         if (late >= 0)
             break;
-        pacingSleepMs(1);
+        idleFor(1);
     }
     if (late >= kLateResetMs)
         framePacing.deadlineMs = clockMs(); // drop the backlog
@@ -86,15 +123,17 @@ void waitRetrace()
 void idleSlice()
 {
     servicePauseAndQuit();
-    if (demoControl.recordingMode)
+    if (demoControl.recordingMode || framePacing.hidden)
         return;
     suspendWork();
-    pacingSleepMs(1);
+    idleFor(1);
     resumeWork();
 }
 
 void servicePauseAndQuit()
 {
+    if (framePacing.hidden) // the user acts on the run that is seen, never on this one
+        return;
     if (flagSet(demoControl.quitRequested))
         pacingEndThread();
     if (!flagSet(demoControl.paused))
@@ -106,7 +145,7 @@ void servicePauseAndQuit()
     do {
         if (flagSet(demoControl.quitRequested))
             pacingEndThread();
-        pacingSleepMs(kPausePollMs);
+        idleFor(kPausePollMs);
     } while (flagSet(demoControl.paused));
     pacingResumePlayback();
 
@@ -124,6 +163,7 @@ void handOffFrame()
     std::memcpy(presentedFrame.pixels, vgaFrame.pixels, kVgaPixelBytes);
     presentedFrame.lineCount = kVgaHeight;
     pacingUnlockFrame();
+    setFlag(demoControl.productionMs, runTimeMs() - framePacing.runOriginMs);
     pacingRequestRepaint(); // coalesced by Windows: a slow paint drops frames, never delays us
 }
 

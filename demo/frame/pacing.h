@@ -20,6 +20,11 @@ struct FramePacing {
     uint32_t pauseStartMs;    // clock reading when the current pause began
     uint32_t pausedTotalMs;   // ms spent paused since this run began
     uint32_t framesHandedOff; // hand-offs since process start; never reset, wraps
+    // A run played ahead unseen (to find where the scenes start) keeps these; a seen run has 0s.
+    uint32_t hidden;          // 1: recording-style clock, no hand-off, no pause or quit served
+    uint32_t hiddenFrames;    // frames the unseen run has handed off
+    uint32_t hiddenSampleRate; // its clock's sample frames per second
+    uint32_t runOriginMs;     // runTimeMs() at the production's first frame (0 after a jump)
 };
 
 // How long the effects take per frame, retrace waits, pauses and idle sleeps excluded. The demo
@@ -40,6 +45,23 @@ struct RenderWorkMeter {
 
 extern FramePacing framePacing;
 extern RenderWorkMeter renderWorkMeter;
+
+// Called at every frame an unseen run "hands off", after its clock has moved: where the run
+// that plays it ahead takes its turn or ends it. Null: nothing.
+extern void (*hiddenFrameDone)();
+
+// Spends milliseconds the demo thread would otherwise sleep (waiting for the retrace, idling,
+// paused) on other work; returns false, having done nothing, when there is none, and the
+// thread sleeps. Null: always sleep. The unseen run of the scenes uses it (scenes.h).
+extern bool (*spendIdleTime)(uint32_t milliseconds);
+
+// Turns the current run into an unseen one: time is a sample clock at rate that moves by
+// 1/70 second per frame, as in a recording, starting at 0; frames go nowhere; the user is not
+// served. It lasts until the pacing state is replaced (beginFramePacing or a restore).
+void beginHiddenPacing(uint32_t sampleRate);
+
+// The unseen run's clock in sample frames: frames x rate / 70.
+uint64_t hiddenClockSamples();
 
 // Starts a run: the meter reset, the first frame due at once, no time paused.
 void beginFramePacing();

@@ -22,6 +22,8 @@ struct MusicPosition {
     uint32_t musicOrder;      // order being played: bits 0..15 of the sync value
     uint32_t musicRow;        // row being played: bits 24..31 (the row's fraction is not used)
     uint32_t lastPolledFrame; // framesHandedOff at the previous poll; 0xFFFFFFFF before the first
+    uint32_t songPlaying;     // unseen run: the song has started and not stopped
+    uint64_t songStartSamples; // unseen run: its clock when the song started
 };
 
 // A place in the song: order and row.
@@ -34,6 +36,9 @@ extern MusicPosition musicPosition;
 
 void beginMusicPolling();
 void pollMusic();
+
+// Where the song is in sample frames on the unseen run's clock (0 before it starts).
+uint64_t hiddenSongPosition();
 
 // Both parts at or past the mark, each tested on its own (order >= o and row >= r).
 inline bool musicReached(MusicMark mark)

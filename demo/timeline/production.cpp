@@ -34,6 +34,24 @@ const uint8_t* texturePalette(uint32_t texture)
     pacingEndThread();
 }
 
+// The song starts and stops with the run: through the audio output in a run that is seen, on
+// the unseen run's own clock otherwise.
+bool startRunMusic()
+{
+    if (!framePacing.hidden)
+        return playbackStart();
+    musicPosition.songPlaying = 1;
+    musicPosition.songStartSamples = hiddenClockSamples();
+    return true;
+}
+
+void stopRunMusic()
+{
+    if (!framePacing.hidden)
+        playbackStop();
+    musicPosition.songPlaying = 0;
+}
+
 // One black frame shown for two retraces: all 200 rows cleared, or only the 3D scenes' rows.
 void blackTwice(bool only3dRows)
 {
@@ -208,7 +226,7 @@ void closingPicture()
 
 } // namespace
 
-void startProductionRun()
+void startProductionRun(RunView view)
 {
     if (!snapshotOrRestore(assetStore, assetStoreSize, 0) ||
         !snapshotOrRestore(&engineParameterBlock, engineParameterBlockSize, 1) ||
@@ -217,6 +235,8 @@ void startProductionRun()
         failRunStart();
 
     beginFramePacing(); // the meter reset, nothing paused, the first frame due now
+    if (view == RunView::unseen)
+        beginHiddenPacing(audioOutput.sampleRate);
     beginMusicPolling();
     screenState.stepLast = 0;
     screenState.framesElapsed = 0;
@@ -231,7 +251,7 @@ void startProductionRun()
     adjustPalettesForRun();
 
     holdMs(1400); // the black lead-in
-    if (!playbackStart())
+    if (!startRunMusic())
         failRunStart();
 }
 
@@ -268,7 +288,7 @@ void playStage(uint32_t stage)
     case 31: blackTwice(true); break;
     case 32: fourthFlight(); break;
     case 33: closingPicture(); break;
-    case 34: playbackStop(); break;
+    case 34: stopRunMusic(); break;
     }
 }
 

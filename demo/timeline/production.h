@@ -23,9 +23,13 @@ extern void (*stageStarted)(uint32_t stage);
 
 void playProduction();
 
+// Whether a run is shown and heard, or played ahead unseen (to learn where the scenes start):
+// an unseen run keeps its own clock, as a recording does, and its own song position.
+enum class RunView { seen, unseen };
+
 // The run's start: state restored, frame black, assets prepared, the black lead-in, the music
 // started. Part of playProduction(); on its own for tools that play single stages.
-void startProductionRun();
+void startProductionRun(RunView view = RunView::seen);
 
 // One stage of the timeline (1 to 34), as playProduction() plays it.
 void playStage(uint32_t stage);

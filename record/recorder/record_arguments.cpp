@@ -41,6 +41,12 @@ bool parseRecordArgumentList(int argc, const char* const* argv, RecordRequest* r
 {
     RecordRequest found;
     for (int i = 1; i < argc; ++i) {
+        if (equalsIgnoringCase(argv[i], "/scene")) {
+            if (found.scene != 0 || i + 1 >= argc || !parseBoundedNumber(argv[i + 1], kSceneNumberMax, &found.scene))
+                return false; // a second /scene, or no number from 1 to 10 after it
+            ++i;
+            continue;
+        }
         if (!equalsIgnoringCase(argv[i], "/record"))
             continue;
         if (found.requested)

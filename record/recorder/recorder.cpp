@@ -31,9 +31,19 @@ void recorderAdvanceDemoClock()
     recorder.clockSamples = uint64_t(k) * recorder.sampleRate / kDemoFramesPerSecond;
 }
 
-void recorderMusicStarted()
+void recorderStartAtDemoFrame(uint32_t frame)
 {
-    recorder.musicStart = recorder.clockSamples;
+    recorder.demoFramesStepped = frame;
+    recorder.firstDemoFrame = frame;
+    recorder.clockBase = uint64_t(frame) * recorder.sampleRate / kDemoFramesPerSecond;
+    recorder.clockSamples = recorder.clockBase;
+    recorder.tailFrameCount = 0;
+}
+
+void recorderMusicStarted(uint64_t songFrame)
+{
+    // Where the song's first frame lies on the clock, even when it started further on.
+    recorder.musicStart = recorder.clockSamples - songFrame;
     recorder.musicStop = kClockNever;
 }
 

@@ -32,6 +32,8 @@ struct RecorderState {
     uint32_t musicVolumePercent = 100;
     uint64_t clockSamples = 0;       // the recording clock, in sample frames
     uint32_t demoFramesStepped = 0;  // demo frames handed off since the start
+    uint32_t firstDemoFrame = 0;     // the production's frame the recording starts at (a scene's)
+    uint64_t clockBase = 0;          // the clock then: output frame n is at clockBase + n x rate / fps
     int16_t* soundtrackCopy = nullptr; // the recorder's own copy of the song, scaled, or silence
     uint32_t soundtrackFrames = 0;     // sample frames in soundtrackCopy
     uint32_t tailFrameCount = 0;       // fps x 5: frames recorded after the production ended
@@ -67,8 +69,15 @@ void recorderReleaseSoundtrack();
 
 // The audio output marks where on the recording clock the soundtrack started and stopped;
 // called with the audio lock held. Only the first stop after a start counts.
-void recorderMusicStarted();
+// songFrame: the frame of the song it started from (a recording of one scene starts mid-song).
+void recorderMusicStarted(uint64_t songFrame = 0);
 void recorderMusicStopped();
+
+// A recording of one scene: the production has been played ahead unseen to the scene, whose
+// first frame is frame of the production. The clock goes on from there, as in a recording of the
+// whole production, so the scene's frames are the same; the file starts with it, and nothing of
+// the interlude follows.
+void recorderStartAtDemoFrame(uint32_t frame);
 
 // Advances the clock past one more handed-off demo frame: k x rate / 70 samples after k frames,
 // so the demo clock moves by exactly 1/70 second of samples per frame.

@@ -81,14 +81,17 @@ void recorderWriteAudio(uint64_t target)
         return;
     }
     if (recorder.musicStart != kClockNever) {
-        // The song plays from its start mark until its stop mark or its own end.
+        // The song plays from its start mark until its stop mark or its own end; marks are on the
+        // clock, which is clockBase at the file's first frame.
         uint64_t songEnd = recorder.musicStart + recorder.soundtrackFrames;
         if (recorder.musicStop < songEnd)
             songEnd = recorder.musicStop;
-        const uint64_t begin = from > recorder.musicStart ? from : recorder.musicStart;
-        const uint64_t end = target < songEnd ? target : songEnd;
+        const uint64_t clockFrom = recorder.clockBase + from;
+        const uint64_t clockTarget = recorder.clockBase + target;
+        const uint64_t begin = clockFrom > recorder.musicStart ? clockFrom : recorder.musicStart;
+        const uint64_t end = clockTarget < songEnd ? clockTarget : songEnd;
         if (begin < end)
-            std::memcpy(block + (begin - from) * 2, recorder.soundtrackCopy + (begin - recorder.musicStart) * 2,
+            std::memcpy(block + (begin - clockFrom) * 2, recorder.soundtrackCopy + (begin - recorder.musicStart) * 2,
                         size_t(end - begin) * 4);
     }
     aviWriteAudio(block, uint32_t(count));

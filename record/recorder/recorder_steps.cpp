@@ -5,13 +5,13 @@
 void recorderRequestCapture()
 {
     // Anything the paint reads from the clock sees the output frame's own time.
-    recorder.clockSamples = uint64_t(recorder.framesWritten) * recorder.sampleRate / recorder.fps;
+    recorder.clockSamples = recorder.clockBase + uint64_t(recorder.framesWritten) * recorder.sampleRate / recorder.fps;
     recorderHostCapturePaint();
 }
 
 bool recorderStepDemo()
 {
-    const uint64_t k = uint64_t(recorder.demoFramesStepped) + 1;
+    const uint64_t k = uint64_t(recorder.demoFramesStepped) + 1 - recorder.firstDemoFrame;
     // Output frame n is due while n / fps lies before demo frame k's start, k / 70: at 60 frames
     // per second every seventh demo frame is passed over, at 140 each is captured twice.
     while (!recorder.recordingFailed && uint64_t(recorder.framesWritten) * kDemoFramesPerSecond < k * recorder.fps) {
@@ -29,7 +29,7 @@ void recorderBeginTail()
     if (recorder.recordingFailed)
         return;
     recorder.tailStartFrame = recorder.framesWritten;
-    recorder.clockSamples = uint64_t(recorder.framesWritten) * recorder.sampleRate / recorder.fps;
+    recorder.clockSamples = recorder.clockBase + uint64_t(recorder.framesWritten) * recorder.sampleRate / recorder.fps;
 }
 
 bool recorderTailStep()

@@ -115,6 +115,7 @@ bool parseRecordArguments(int argc, char** argv)
     }
     recorderArm(request);
     demoControl.recordingMode = recorder.recordingMode;
+    setFlag(demoControl.startScene, request.scene);
     return true;
 }
 

@@ -62,6 +62,17 @@ TEST(RecordArguments, ParsesOneRecordSwitchWithThreeNumbers)
         {{"/record", "70", "64 0", "480"}, false, {}},       // space
         {{"/record", "70", "640", "480", "/record", "70", "640", "480"}, false, {}}, // twice
         {{"/record", "70", "640", "480", "/record"}, false, {}},
+        // /scene N, alone or with a recording: 1 to 10, one of them.
+        {{"/scene", "1"}, true, {false, 0, 0, 0, 1}},
+        {{"/SCENE", "010", "/nogui"}, true, {false, 0, 0, 0, 10}},
+        {{"/record", "70", "640", "480", "/scene", "4"}, true, {true, 70, 640, 480, 4}},
+        {{"/scene", "7", "/record", "35", "320", "240"}, true, {true, 35, 320, 240, 7}},
+        {{"/scene", "0"}, false, {}},
+        {{"/scene", "11"}, false, {}},
+        {{"/scene", "two"}, false, {}},
+        {{"/scene"}, false, {}},
+        {{"/record", "70", "640", "480", "/scene"}, false, {}},
+        {{"/scene", "2", "/scene", "3"}, false, {}},
     };
     for (const ArgumentCase& c : cases) {
         std::vector<const char*> argv = {"Fenn.exe"};
@@ -80,6 +91,7 @@ TEST(RecordArguments, ParsesOneRecordSwitchWithThreeNumbers)
         EXPECT_EQ(request.fps, c.expected.fps) << line;
         EXPECT_EQ(request.width, c.expected.width) << line;
         EXPECT_EQ(request.height, c.expected.height) << line;
+        EXPECT_EQ(request.scene, c.expected.scene) << line;
     }
 }
 

@@ -220,6 +220,38 @@ TEST_F(RecorderTest, TheSongIsPlacedBetweenItsStartAndStopMarks)
     }
 }
 
+// A recording of one scene: the production was played ahead to the scene's first frame, the song
+// started there from its own position. The clock goes on from the scene's frame, the file starts
+// with it, its sound is the song from that position, and no interlude follows.
+TEST_F(RecorderTest, ARecordingFromASceneKeepsTheClockTheSongsPlaceAndNoTail)
+{
+    struct Case { uint32_t fps; uint32_t sceneFrame; uint32_t songFrame; };
+    const Case cases[] = {{70, 700, 30000}, {60, 701, 12345}, {140, 3, 0}};
+    for (const Case& c : cases) {
+        arm(c.fps, 16, 16, true, song(100000)); // longer than any second recorded here
+        recorderStartAtDemoFrame(c.sceneFrame);
+        EXPECT_EQ(recordingClock(), uint64_t(c.sceneFrame) * kRate / 70);
+        recorderMusicStarted(c.songFrame);
+        for (uint32_t k = 1; k <= 70; ++k) {
+            EXPECT_TRUE(recorderStepDemo());
+            EXPECT_EQ(recordingClock(), uint64_t(c.sceneFrame + k) * kRate / 70) << "the production's own clock";
+        }
+        EXPECT_EQ(recorder.framesWritten, (70 * c.fps + 69) / 70) << "the output frames of one second";
+        recorderBeginTail();
+        EXPECT_FALSE(recorderTailStep()) << "a scene alone: no interlude";
+        recorderCompleteFile();
+        const std::vector<int16_t> track = audioTrack();
+        ASSERT_EQ(track.size(), size_t(uint64_t(recorder.framesWritten) * kRate / c.fps) * 2);
+        uint64_t wrong = 0;
+        for (uint64_t s = 0; s < track.size() / 2; ++s) {
+            const int16_t left = int16_t(uint16_t(c.songFrame + s + 1));
+            wrong += track[s * 2] != left || track[s * 2 + 1] != int16_t(-left);
+        }
+        EXPECT_EQ(wrong, 0u) << c.fps << " fps, song from " << c.songFrame;
+        TearDown();
+    }
+}
+
 TEST_F(RecorderTest, WithMusicOffTheAudioTrackIsAllZero)
 {
     arm(70, 16, 16, false, song(44100));

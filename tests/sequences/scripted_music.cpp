@@ -14,3 +14,9 @@ uint32_t musicSyncValue()
         return kNoMusicSync;
     return scriptedMusic.syncValues[call < scriptedMusic.syncValues.size() ? call : scriptedMusic.syncValues.size() - 1];
 }
+
+// The sequences never run unseen; the scripted values serve this too.
+uint32_t musicSyncValueAt(uint64_t)
+{
+    return musicSyncValue();
+}
