@@ -25,6 +25,9 @@ FULL_SCREEN_FRAME = "1280x960+0+32"
 # Mean difference per colour byte below which a screenshot is the frame (the stretch and its
 # sampling back keep colours; a neighbouring frame of a moving scene differs by far more).
 SAME_FRAME = 2.0
+# A jump acts within this long on a busy machine: the run playing ends at its next frame, and the
+# next may first have to play unseen up to its scene.
+ACTING = 2.5
 
 
 def difference(a, b):
@@ -48,27 +51,28 @@ class Shots:
         self.folder = wine.work / name
         self.folder.mkdir()
 
-    def take(self, scene, jumped, what):
-        """A screenshot of the scene jumped to at the moment jumped."""
+    def take(self, scene, jumped, what, at=ACTING, acting=ACTING):
+        """A screenshot of the scene jumped to at the moment jumped, taken at seconds after it.
+        The jump has acted within acting seconds of it."""
+        time.sleep(max(0.0, at - (time.monotonic() - jumped)))
         before = time.monotonic() - jumped
         path = self.wine.screenshot(self.wine.work / f"{self.folder.name}-{len(self.taken)}.png")
-        self.taken.append((path, scene, (before, time.monotonic() - jumped), what))
+        self.taken.append((path, scene, (before - acting, time.monotonic() - jumped), what))
 
     def window(self, scene, since):
-        """The offline frames the shot may show: from a second before it began (the jump takes a
-        moment to act) to half a second after it ended (on a busy machine a screenshot takes
+        """The offline frames the shot may show: from when it began less the time the jump may
+        take to act, to half a second after it ended (on a busy machine a screenshot takes
         seconds)."""
         start = self.stages[scene[1]]
-        return range(max(start, start + int((since[0] - 1.0) * FRAME_RATE)), start + int((since[1] + 0.5) * FRAME_RATE))
+        return range(max(start, start + int(since[0] * FRAME_RATE)), start + int((since[1] + 0.5) * FRAME_RATE))
 
     def check(self):
         wanted = sorted({f for _, scene, since, _ in self.taken for f in self.window(scene, since)})
         play_offline(self.folder, wanted)
         for path, scene, since, what in self.taken:
             shown = frame_rgb(path, FULL_SCREEN_FRAME)
-            best = min(self.window(scene, since), key=lambda f: difference(shown, offline_frame(self.folder, f)))
-            diff = difference(shown, offline_frame(self.folder, best))
-            assert diff < SAME_FRAME, f"{what}: no frame {since[0]:.1f} to {since[1]:.1f} s into the scene matches ({diff:.1f})"
+            diff = min(difference(shown, offline_frame(self.folder, f)) for f in self.window(scene, since))
+            assert diff < SAME_FRAME, f"{what}: no frame {max(0.0, since[0]):.1f} to {since[1]:.1f} s into the scene matches ({diff:.1f})"
 
 
 def start_full_screen(wine, *args):
@@ -85,26 +89,25 @@ def test_the_arrow_keys_and_the_scenes_menu_jump_to_the_very_frames_of_each_scen
 
     wine.key(window, "Right")  # the opening -> the title words
     jumped = time.monotonic()
-    time.sleep(1.0)
     shots.take(TITLE_WORDS, jumped, "Right to the title words")
-    # The first title word ends on a row of the song, 4.4 s in: 6.5 s after the jump the lantern's
-    # window that follows it plays, where the song says.
-    time.sleep(max(0.0, 6.5 - (time.monotonic() - jumped)))
-    shots.take(TITLE_WORDS, jumped, "the title words, after the song ended their first stage")
+    # The first title word ends on a row of the song, 4.4 s in: 6.5 s after the jump, less the
+    # two seconds it may have taken to act, the lantern's window that follows it plays, where the
+    # song says.
+    shots.take(TITLE_WORDS, jumped, "the title words, after the song ended their first stage", at=6.5, acting=2.0)
 
     wine.key(window, "Right")  # -> the strobes
-    jumped = time.monotonic()
-    time.sleep(0.8)
-    shots.take(STROBES, jumped, "Right to the strobes")
-    wine.key(window, "Left")  # within two seconds of its start: the scene before
-    jumped = time.monotonic()
-    time.sleep(0.8)
-    shots.take(TITLE_WORDS, jumped, "Left early in the strobes")
+    shots.take(STROBES, time.monotonic(), "Right to the strobes", at=0.8)
+    # The screenshot shows the strobes, so they have been playing since it ended. Left later than
+    # two seconds into a scene goes to its start, and within two seconds to the scene before.
     time.sleep(2.5)
-    wine.key(window, "Left")  # later than two seconds in: the start of the same scene
-    jumped = time.monotonic()
-    time.sleep(0.8)
-    shots.take(TITLE_WORDS, jumped, "Left late in the title words")
+    wine.key(window, "Left")  # -> the start of the strobes
+    time.sleep(0.5)
+    wine.key(window, "Left")  # -> the title words
+    shots.take(TITLE_WORDS, time.monotonic(), "Left late, then early, in the strobes")
+    # Had this Left been ignored, the title words would be at the lantern's window by the shot.
+    time.sleep(3.0)
+    wine.key(window, "Left")  # -> the start of the title words
+    shots.take(TITLE_WORDS, time.monotonic(), "Left late in the title words")
 
     # The menu: its last item is "Scenes"; the fourth scene is the knotted tunnel.
     open_menu(wine, window, wine.work / "menu.png")
@@ -112,9 +115,7 @@ def test_the_arrow_keys_and_the_scenes_menu_jump_to_the_very_frames_of_each_scen
     for key in ("Up", "Right", "Down", "Down", "Down", "Return"):
         wine.xdotool("key", key)
         time.sleep(0.15)
-    jumped = time.monotonic()
-    time.sleep(1.5)
-    shots.take(KNOTTED_TUNNEL, jumped, "the menu's knotted tunnel")
+    shots.take(KNOTTED_TUNNEL, time.monotonic(), "the menu's knotted tunnel")
 
     # Escape after jumps behaves as after playing: the interlude, then the end.
     wine.key(window, "Escape")
