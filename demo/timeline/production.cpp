@@ -233,6 +233,10 @@ void startProductionRun(RunView view)
         !snapshotOrRestore(&engineScratch, engineScratchSize, 2) ||
         !snapshotOrRestore(&engineWorkBuffers, engineWorkBuffersSize, 3))
         failRunStart();
+    // Straight after the restore, before the first wait: the player plays another run in this
+    // one's waits, and that run's start restores and brightens the same store; done in one step,
+    // the store is the same whichever run's start came last.
+    adjustPalettesForRun();
 
     beginFramePacing(); // the meter reset, nothing paused, the first frame due now
     if (view == RunView::unseen)
@@ -248,7 +252,6 @@ void startProductionRun(RunView view)
     sequenceState.animationFrame = 0;
     clearBallBuffers();
     loadBallObject();
-    adjustPalettesForRun();
 
     holdMs(1400); // the black lead-in
     if (!startRunMusic())

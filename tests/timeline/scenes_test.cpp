@@ -3,6 +3,7 @@
 // every frame (pixels and colours) and the music position are those of the played run.
 #include "audio/soundtrack/soundtrack.h"
 #include "demo/frame/vga_frame.h"
+#include "demo/timeline/engine_state.h"
 #include "demo/timeline/production.h"
 #include "demo/timeline/scenes.h"
 #include "tools/preview/offline_engine.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -129,6 +131,37 @@ TEST_F(ScenesTest, ASceneAloneEndsWhereTheNextBegins)
     }));
     setHandOffObserver(nullptr);
     EXPECT_EQ(last + 1, sceneStartFrame(scene + 1));
+}
+
+TEST_F(ScenesTest, AnUnseenRunPlayedBetweenTwoFramesOfASeenRunChangesNoneOfItsFrames)
+{
+    // As the player does in the seen run's idle time: the seen run's records put aside, the whole
+    // unseen run played, the records put back. Once at the first frame of the run's start (while
+    // the run is still setting itself up), once in the middle of a flight.
+    const uint32_t turns[] = {0, sceneStartFrame(6) + 100};
+    EngineState* seen = new EngineState;
+    uint32_t compared = 0, differing = 0, firstDiffering = 0, turnsTaken = 0;
+    offlineHost.framesHandedOff = 0;
+    offlineHost.sampleClock = 0;
+    setHandOffObserver([&](uint32_t frame) {
+        ASSERT_LT(frame, played->frameHashes.size());
+        ++compared;
+        if (hashPresentedFrame() != played->frameHashes[frame] && differing++ == 0)
+            firstDiffering = frame;
+        if (turnsTaken < std::size(turns) && frame == turns[turnsTaken]) {
+            saveEngineState(*seen);
+            releaseScenes();
+            EXPECT_TRUE(prepareScenes(kSceneCount));
+            loadEngineState(*seen);
+            ++turnsTaken;
+        }
+    });
+    EXPECT_TRUE(runOffline(playProduction));
+    setHandOffObserver(nullptr);
+    delete seen;
+    EXPECT_EQ(turnsTaken, std::size(turns));
+    EXPECT_EQ(compared, played->frameHashes.size());
+    EXPECT_EQ(differing, 0u) << "first at frame " << firstDiffering;
 }
 
 TEST(SceneTable, EveryStageBelongsToTheLastSceneThatBeganAtOrBeforeIt)
