@@ -60,10 +60,15 @@ def test_the_setup_dialog_shows_the_current_mode_and_unticking_fullscreen_greys_
     fullscreen_parts = ("resolution", "depth", "rate", "Stretch to fit", "note", "Fullscreen setup")
 
     def enabled(pixels):
-        return [name for name in fullscreen_parts if has_black_text(control_pixels(pixels, name))]
+        # A greyed control shows in its pixels, except the group box: under Wine's common controls 6
+        # its caption keeps its colour, so Windows is asked whether it is enabled.
+        names = [name for name in fullscreen_parts[:-1] if has_black_text(control_pixels(pixels, name))]
+        if "Fullscreen setup" not in (wine.probe("disabled", MAIN_CAPTION) or []):
+            names.append("Fullscreen setup")
+        return names
 
-    def all_enabled(pixels):
-        return enabled(pixels) == list(fullscreen_parts)
+    def all_enabled(pixels):  # on a painted dialog: a window not yet painted is all black
+        return is_drawn(control_pixels(pixels, "Music")) and enabled(pixels) == list(fullscreen_parts)
 
     # A freshly shown dialog may still be painting its last controls when it becomes visible.
     shown = wine.screenshot_when(dialog, ARTIFACTS / "setup-dialog.png", all_enabled, timeout=10)

@@ -188,9 +188,10 @@ def test_f2_shows_the_panel_in_the_top_right_corner_and_hides_it_again(wine):
     left = next(x for x in range(width - 9, 0, -1) if shown[8][x - 1] != PANEL)
     bottom = next(y for y in range(8, CLIENT[1]) if shown[y][width - 9] not in (PANEL, TEXT_WHITE))
     assert width // 2 < left < width - 200, "a panel of a few hundred pixels at the right"
-    # Lines A to D and nine effect lines; with the filters off, A to D and one.
-    assert panel_text_lines(shown, left, width - 8, 8, bottom) == 13
-    assert panel_text_lines(filters_off, left, width - 8, 8, CLIENT[1]) == 5
+    # Lines A to D, nine effect lines and the scene's line; with the filters off, A to D, one
+    # effect line and the scene's.
+    assert panel_text_lines(shown, left, width - 8, 8, bottom) == 14
+    assert panel_text_lines(filters_off, left, width - 8, 8, CLIENT[1]) == 6
     assert hidden[8][width - 9] == BORDER_WHITE, "F2 again hides the panel"
 
 

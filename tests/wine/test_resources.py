@@ -62,13 +62,15 @@ def version_strings(block):
     return strings
 
 
-def test_the_manifest_asks_for_per_monitor_dpi_awareness_and_windows_10():
+def test_the_manifest_asks_for_per_monitor_dpi_awareness_common_controls_6_and_windows_10():
     manifest = resources(FENN_EXE).get((RT_MANIFEST, 1))
     assert manifest, "a process manifest (resource 1)"
     root = ElementTree.fromstring(manifest)
     names = {element.tag.split("}")[1]: element for element in root.iter()}
     assert names["dpiAwareness"].text.replace(" ", "").split(",")[0] == "PerMonitorV2"
     assert names["dpiAware"].text.strip() == "true/pm", "per monitor on Windows 8.1 too"
+    controls = [element for element in root.iter() if element.get("name") == "Microsoft.Windows.Common-Controls"]
+    assert controls and controls[0].get("version") == "6.0.0.0"
     assert WINDOWS_10 in {element.get("Id") for element in root.iter() if element.tag.endswith("supportedOS")}
     identity = root.find("{urn:schemas-microsoft-com:asm.v1}assemblyIdentity")
     assert identity.get("version") == PROJECT_VERSION + ".0"

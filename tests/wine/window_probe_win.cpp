@@ -6,6 +6,7 @@
 //   FennWindowProbe.exe window CLASS    -> "rect LEFT TOP RIGHT BOTTOM exstyle 0xHEX", or exit code 1
 //   FennWindowProbe.exe texts CAPTION   -> the text of every child of every visible top-level
 //                                          window of that caption, one line each
+//   FennWindowProbe.exe disabled CAPTION -> the same for the children that are disabled
 #include <windows.h>
 
 #include <fcntl.h>
@@ -27,8 +28,11 @@ int describeWindow(const char* className)
     return 0;
 }
 
-BOOL CALLBACK printChildText(HWND child, LPARAM)
+// With onlyDisabled set, only the texts of disabled children are printed.
+BOOL CALLBACK printChildText(HWND child, LPARAM onlyDisabled)
 {
+    if (onlyDisabled && IsWindowEnabled(child))
+        return TRUE;
     char text[4096];
     const int length = GetWindowTextA(child, text, sizeof text);
     if (length > 0)
@@ -36,12 +40,18 @@ BOOL CALLBACK printChildText(HWND child, LPARAM)
     return TRUE;
 }
 
-BOOL CALLBACK printBoxTexts(HWND window, LPARAM caption)
+struct BoxQuery {
+    const char* caption;
+    LPARAM onlyDisabled;
+};
+
+BOOL CALLBACK printBoxTexts(HWND window, LPARAM query)
 {
+    const BoxQuery& box = *reinterpret_cast<const BoxQuery*>(query);
     char title[256];
     if (IsWindowVisible(window) && GetWindowTextA(window, title, sizeof title) > 0 &&
-        std::strcmp(title, reinterpret_cast<const char*>(caption)) == 0)
-        EnumChildWindows(window, printChildText, 0);
+        std::strcmp(title, box.caption) == 0)
+        EnumChildWindows(window, printChildText, box.onlyDisabled);
     return TRUE;
 }
 
@@ -52,10 +62,12 @@ int main(int argc, char** argv)
     _setmode(_fileno(stdout), _O_BINARY); // a text's own line breaks pass unchanged
     if (argc == 3 && std::strcmp(argv[1], "window") == 0)
         return describeWindow(argv[2]);
-    if (argc == 3 && std::strcmp(argv[1], "texts") == 0) {
-        EnumWindows(printBoxTexts, reinterpret_cast<LPARAM>(argv[2]));
+    const bool disabled = argc == 3 && std::strcmp(argv[1], "disabled") == 0;
+    if (disabled || (argc == 3 && std::strcmp(argv[1], "texts") == 0)) {
+        BoxQuery query{argv[2], disabled};
+        EnumWindows(printBoxTexts, reinterpret_cast<LPARAM>(&query));
         return 0;
     }
-    std::fprintf(stderr, "usage: FennWindowProbe.exe window CLASS | texts CAPTION\n");
+    std::fprintf(stderr, "usage: FennWindowProbe.exe window CLASS | texts CAPTION | disabled CAPTION\n");
     return 2;
 }
