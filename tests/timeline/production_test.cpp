@@ -9,6 +9,7 @@
 #include "demo/scene3d/scene3d.h"
 #include "demo/screen/screen.h"
 #include "demo/timeline/production.h"
+#include "tests/timeline/presented_frame_hash.h"
 #include "tools/preview/offline_engine.h"
 #include "tools/preview/offline_host.h"
 
@@ -59,19 +60,6 @@ void noteStage(uint32_t stage)
 {
     const uint32_t sync = syncNow();
     currentRun->stages.push_back({stage, uint32_t(currentRun->frameHashes.size()), sync & 0xFFFF, sync >> 24});
-}
-
-// FNV-1a over the frame as the paint would see it.
-uint64_t hashPresentedFrame()
-{
-    uint64_t hash = 1469598103934665603ull;
-    auto mix = [&](const uint8_t* bytes, size_t count) {
-        for (size_t i = 0; i < count; ++i)
-            hash = (hash ^ bytes[i]) * 1099511628211ull;
-    };
-    mix(presentedFrame.pixels, kVgaPixelBytes);
-    mix(presentedFrame.bitmapInfo + kBitmapHeaderBytes, 256 * 4);
-    return hash;
 }
 
 // The 4 x 4 magnification of animation frame f, worked out here from the stored frame: each

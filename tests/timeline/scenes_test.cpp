@@ -5,6 +5,7 @@
 #include "demo/frame/vga_frame.h"
 #include "demo/timeline/engine_state.h"
 #include "demo/timeline/production.h"
+#include "tests/timeline/presented_frame_hash.h"
 #include "demo/timeline/scenes.h"
 #include "tools/preview/offline_engine.h"
 #include "tools/preview/offline_host.h"
@@ -17,19 +18,6 @@
 #include <vector>
 
 namespace {
-
-// FNV-1a over the frame as the paint would see it: pixels and colour entries.
-uint64_t hashPresentedFrame()
-{
-    uint64_t hash = 1469598103934665603ull;
-    auto mix = [&](const uint8_t* bytes, size_t count) {
-        for (size_t i = 0; i < count; ++i)
-            hash = (hash ^ bytes[i]) * 1099511628211ull;
-    };
-    mix(presentedFrame.pixels, kVgaPixelBytes);
-    mix(presentedFrame.bitmapInfo + kBitmapHeaderBytes, 256 * 4);
-    return hash;
-}
 
 struct PlayedRun {
     std::vector<uint64_t> frameHashes; // one per hand-off
