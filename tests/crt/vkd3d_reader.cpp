@@ -8,10 +8,15 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 bool vkd3dReads(const uint8_t* container, size_t size, std::string* messages)
 {
+    // The process in the name: CTest runs the tests of one program side by side, each in a
+    // process of its own, and each numbers its files from 1.
     static int serial = 0;
-    const std::string base = ::testing::TempDir() + "vkd3d-input-" + std::to_string(++serial);
+    const std::string base =
+        ::testing::TempDir() + "vkd3d-input-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
     const std::string input = base + ".dxbc";
     const std::string log = base + ".log";
     std::ofstream(input, std::ios::binary).write(reinterpret_cast<const char*>(container), std::streamsize(size));
