@@ -3,9 +3,9 @@
 // USAGE
 //   Start-up (user interface thread, before the demo thread exists):
 //     if (!unpackAssets()) { show "Unable to decompress embedded assets. ..." and exit 1 }
-//   Every start of the demo thread, in this order:
-//     snapshotOrRestore(assetStore, assetStoreSize, 0) ... for the four regions 0 to 3
-//     adjustPalettesForRun();
+//   Every start of a run, with no wait in between:
+//     restoreAssetStoreForRun();                 // region 0, the store, with its palettes brightened
+//     snapshotOrRestore(&engineParameterBlock, engineParameterBlockSize, 1) ... regions 1 to 3
 //   Shutdown (after the demo thread has ended): releaseAssetSnapshots();
 //
 // THE STORE
@@ -49,6 +49,11 @@ void releaseAssetSnapshots();
 // Brightens the asset palettes for a run through the two curves below (every component c,
 // 0 to 63, becomes curve[c]). Run once per run, right after the restores.
 void adjustPalettesForRun();
+
+// The store as every run has it after its start: restored from its snapshot (taken on the first
+// call) and brightened, in one step. A run played in another run's waits starts this way too, so
+// the store must never be seen restored but not yet brightened. False when the snapshot fails.
+bool restoreAssetStoreForRun();
 
 constexpr uint32_t paletteCurveSize = 64;
 extern const uint8_t paletteCurveA[paletteCurveSize];

@@ -30,6 +30,12 @@ uint32_t texturePalette(uint32_t texture) { return assetTextureOffsets[texture] 
 
 }  // namespace
 
+bool restoreAssetStoreForRun() {
+    if (!snapshotOrRestore(assetStore, assetStoreSize, 0)) return false;
+    adjustPalettesForRun();
+    return true;
+}
+
 void adjustPalettesForRun() {
     applyCurve(assetAnimationPaletteOffset, paletteCurveA);
     applyCurve(assetCreditPaletteOffset, paletteCurveA);

@@ -228,15 +228,11 @@ void closingPicture()
 
 void startProductionRun(RunView view)
 {
-    if (!snapshotOrRestore(assetStore, assetStoreSize, 0) ||
+    if (!restoreAssetStoreForRun() ||
         !snapshotOrRestore(&engineParameterBlock, engineParameterBlockSize, 1) ||
         !snapshotOrRestore(&engineScratch, engineScratchSize, 2) ||
         !snapshotOrRestore(&engineWorkBuffers, engineWorkBuffersSize, 3))
         failRunStart();
-    // Straight after the restore, before the first wait: the player plays another run in this
-    // one's waits, and that run's start restores and brightens the same store; done in one step,
-    // the store is the same whichever run's start came last.
-    adjustPalettesForRun();
 
     beginFramePacing(); // the meter reset, nothing paused, the first frame due now
     if (view == RunView::unseen)

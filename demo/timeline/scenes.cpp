@@ -66,8 +66,7 @@ void enterScene(uint32_t scene)
 {
     const SceneSnapshot& snapshot = *snapshots[scene];
     // The asset store as every run has it after its start (this thread's run may not have had one).
-    snapshotOrRestore(assetStore, assetStoreSize, 0);
-    adjustPalettesForRun();
+    restoreAssetStoreForRun();
 
     const FramePacing seen = framePacing;
     const uint32_t handedOff = seen.framesHandedOff;

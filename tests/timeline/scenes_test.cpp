@@ -5,8 +5,8 @@
 #include "demo/frame/vga_frame.h"
 #include "demo/timeline/engine_state.h"
 #include "demo/timeline/production.h"
-#include "tests/timeline/presented_frame_hash.h"
 #include "demo/timeline/scenes.h"
+#include "tests/timeline/presented_frame_hash.h"
 #include "tools/preview/offline_engine.h"
 #include "tools/preview/offline_host.h"
 
@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -127,7 +128,7 @@ TEST_F(ScenesTest, AnUnseenRunPlayedBetweenTwoFramesOfASeenRunChangesNoneOfItsFr
     // unseen run played, the records put back. Once at the first frame of the run's start (while
     // the run is still setting itself up), once in the middle of a flight.
     const uint32_t turns[] = {0, sceneStartFrame(6) + 100};
-    EngineState* seen = new EngineState;
+    const auto seen = std::make_unique<EngineState>();
     uint32_t compared = 0, differing = 0, firstDiffering = 0, turnsTaken = 0;
     offlineHost.framesHandedOff = 0;
     offlineHost.sampleClock = 0;
@@ -146,7 +147,6 @@ TEST_F(ScenesTest, AnUnseenRunPlayedBetweenTwoFramesOfASeenRunChangesNoneOfItsFr
     });
     EXPECT_TRUE(runOffline(playProduction));
     setHandOffObserver(nullptr);
-    delete seen;
     EXPECT_EQ(turnsTaken, std::size(turns));
     EXPECT_EQ(compared, played->frameHashes.size());
     EXPECT_EQ(differing, 0u) << "first at frame " << firstDiffering;

@@ -71,11 +71,14 @@ def scene_match(shot, references):
     return sum(p in palette for p in lit) / len(lit), len(lit) / len(pixels)
 
 
+LIT_BYTE = 11  # above level 2 of the VGA DAC (8 in 8 bits): the least that lights the screen
+
+
 def is_lit(path):
     """Anything on the screen brighter than level 2 of the VGA DAC."""
     brightest = subprocess.run(["convert", str(path), "-format", "%[fx:maxima]", "info:"], capture_output=True,
                                text=True, check=True, timeout=30).stdout
-    return float(brightest) > 11 / 255
+    return float(brightest) > LIT_BYTE / 255
 
 
 def screen_is_lit(wine):
@@ -83,7 +86,7 @@ def screen_is_lit(wine):
     the screen first lights is known closely."""
     screen = subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"], env=wine.env,
                             capture_output=True, check=True, timeout=30).stdout
-    return max(screen) > 11
+    return max(screen) > LIT_BYTE
 
 
 def first_light(wine, since):

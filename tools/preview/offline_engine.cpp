@@ -47,11 +47,10 @@ void beginOfflineRun()
 {
     playbackStop();
     offlineHost = OfflineHost{};
-    snapshotOrRestore(assetStore, assetStoreSize, 0);
+    restoreAssetStoreForRun();
     snapshotOrRestore(&engineParameterBlock, engineParameterBlockSize, 1);
     snapshotOrRestore(&engineScratch, engineScratchSize, 2);
     snapshotOrRestore(&engineWorkBuffers, engineWorkBuffersSize, 3);
-    adjustPalettesForRun();
     beginFramePacing();
     resetVgaFrame();
     std::memset(vgaFrame.pixels, 0, kVgaPixelBytes);
