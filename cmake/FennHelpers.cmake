@@ -38,16 +38,16 @@ endfunction()
 
 # fenn_add_wine_test(NAME name TARGET program)
 # A Windows test program of the windows build, run by ctest under Wine on a private X server,
-# in the build's own Wine prefix. It passes when the program exits with 0.
+# in the build's own Wine prefix (of its slot, when the Wine tests run side by side). It passes
+# when the program exits with 0.
 function(fenn_add_wine_test)
   cmake_parse_arguments(ARG "" "NAME;TARGET" "" ${ARGN})
   find_program(XVFB_RUN xvfb-run REQUIRED)
-  find_program(WINE wine REQUIRED)
   add_test(NAME ${ARG_NAME}
            COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24"
-                   env WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix WINEDEBUG=-all
-                   ${WINE} $<TARGET_FILE:${ARG_TARGET}>)
-  set_tests_properties(${ARG_NAME} PROPERTIES LABELS wine TIMEOUT 900)
+                   ${CMAKE_SOURCE_DIR}/tests/wine/run-in-prefix.sh ${CMAKE_BINARY_DIR}/wineprefix
+                   $<TARGET_FILE:${ARG_TARGET}>)
+  set_tests_properties(${ARG_NAME} PROPERTIES LABELS wine RESOURCE_GROUPS wine:1 TIMEOUT 900)
 endfunction()
 
 # fenn_add_parts()

@@ -11,13 +11,10 @@ repo=$(cd "$(dirname "$0")/../.." && pwd)
 cache="$repo/build/shaderc-cache"
 "$repo/tools/shaderc/fetch-compiler.sh" "$cache"
 
-export WINEPREFIX="$1" WINEDEBUG=-all
+WINEPREFIX=$("$repo/tests/wine/prefix.sh" "$1")
+export WINEPREFIX WINEDEBUG=-all
 shift
 system32="$WINEPREFIX/drive_c/windows/system32"
-if [ ! -d "$system32" ]; then
-    WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i
-    wineserver -w
-fi
 cp "$cache/dll/wined3d.dll" "$system32/wine10d.dll"
 python3 - "$cache/dll/d3dcompiler_47.dll" "$system32/d3dcompiler_47.dll" <<'PYTHON'
 import sys

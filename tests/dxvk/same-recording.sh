@@ -15,7 +15,7 @@ cp "$fenn" "$work/wined3d/Fenn.exe"
 cp "$fenn" "$work/dxvk/Fenn.exe"
 
 echo "Recording on Wine's Direct3D 11: Fenn.exe $*"
-WINEPREFIX="$wine_prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wine "$work/wined3d/Fenn.exe" "$@" ||
+"$here/../wine/run-in-prefix.sh" "$wine_prefix" "$work/wined3d/Fenn.exe" "$@" ||
     { echo "same-recording: the recording on Wine's Direct3D 11 failed (exit $?)" >&2; exit 1; }
 echo "Recording on DXVK: Fenn.exe $*"
 "$here/with-dxvk.sh" "$dxvk_prefix" "$work/dxvk/Fenn.exe" "$@" ||

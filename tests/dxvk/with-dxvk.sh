@@ -12,13 +12,11 @@ repo=$(cd "$(dirname "$0")/../.." && pwd)
 cache="$repo/build/dxvk-cache"
 "$repo/tests/dxvk/fetch-dxvk.sh" "$cache"
 
-export WINEPREFIX="$1"
+WINEPREFIX=$("$repo/tests/wine/prefix.sh" "$1")
+export WINEPREFIX
 shift
 system32="$WINEPREFIX/drive_c/windows/system32"
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1 || true
-    # An unhandled exception must end the program, not open a dialog that waits forever.
-    WINEDEBUG=-all wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+if ! grep -q '^"Desktop"="Default"' "$WINEPREFIX/user.reg"; then
     # Every program runs in a Wine virtual desktop, whose display modes carry a refresh rate.
     # Xvfb's mode has none (Wine reports 0 Hz), and DXVK divides by it when it paces a
     # presentation with VSync: the program would die in dxgi.dll.

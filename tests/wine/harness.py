@@ -1,9 +1,9 @@
 """Runs the real Windows programs under Wine on a private X server, as a person would use them.
 
 A WineSession starts Xvfb on a free display and uses a private WINEPREFIX under the build
-folder (created on first use). It starts programs, answers message boxes, sends keys and
-clicks with xdotool, reads window sizes and takes screenshots. It ends only the processes it
-started, by their process id.
+folder (made on first use by prefix.sh; one per ctest slot when tests run side by side). It
+starts programs, answers message boxes, sends keys and clicks with xdotool, reads window sizes
+and takes screenshots. It ends only the processes it started, by their process id.
 """
 
 import os
@@ -25,6 +25,8 @@ WINDOW_PROBE_EXE = BUILD_DIR / "FennWindowProbe.exe"
 # Another program on the same desktop (window_tool_win.cpp): posts to Fenn's window, takes the
 # activation away and gives it back, moves the setup dialog.
 WINDOW_TOOL_EXE = BUILD_DIR / "FennWindowTool.exe"
+# Makes a Wine prefix ready and names the one a test in a ctest slot uses.
+PREFIX_SCRIPT = Path(__file__).resolve().parent / "prefix.sh"
 MAIN_CAPTION = "Carbon Lantern / nIMB (1996)"
 MAIN_CLASS = "Fenn32Class"
 # The eight CRT effects, as the configuration file names them.
@@ -78,13 +80,14 @@ class WineSession:
     def __init__(self, width=1280, height=1024, prefix_name="wineprefix", second_screen=None):
         # A virtual desktop's display modes stay with the prefix's wineserver and would be seen
         # by the next session: such tests take a prefix of their own.
-        self.prefix = BUILD_DIR / prefix_name
         self.processes = []
         self.work = Path(tempfile.mkdtemp(prefix="fenn-wine-"))
         self.xvfb, self.display = self._start_xvfb(width, height, second_screen)
-        self.env = dict(os.environ, DISPLAY=self.display, WINEPREFIX=str(self.prefix), WINEDEBUG="-all",
-                        WINEDLLOVERRIDES="mscoree,mshtml=")
-        self._ensure_prefix()
+        self.env = dict(os.environ, DISPLAY=self.display, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
+        # Side by side with another test, the prefix is the one of this test's slot (prefix.sh).
+        self.prefix = Path(subprocess.run([str(PREFIX_SCRIPT), str(BUILD_DIR / prefix_name)], env=self.env,
+                                          capture_output=True, text=True, check=True, timeout=300).stdout.strip())
+        self.env["WINEPREFIX"] = str(self.prefix)
 
     # ----- the X server and the prefix -----
 
@@ -107,18 +110,6 @@ class WineSession:
             number += chunk
         os.close(read_end)
         return xvfb, ":" + number.decode().strip()
-
-    def _ensure_prefix(self):
-        if (self.prefix / "system.reg").exists():
-            return
-        self.prefix.mkdir(parents=True, exist_ok=True)
-        subprocess.run(["wineboot", "-i"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                       timeout=180, check=False)
-        # An unhandled exception must end the program, not open a dialog that waits forever.
-        subprocess.run(["wine", "reg", "add", r"HKCU\Software\Wine\WineDbg", "/v", "ShowCrashDialog",
-                        "/t", "REG_DWORD", "/d", "0", "/f"], env=self.env, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL, timeout=120, check=True)
-        subprocess.run(["wineserver", "-w"], env=self.env, timeout=120, check=False)
 
     def close(self):
         for process in self.processes:

@@ -9,6 +9,10 @@ set -eu
 cache=$(realpath -m "$1")
 dll_dir="$cache/dll"
 
+# Tests running side by side may both find the cache empty: one fetches, the other waits.
+mkdir -p "$cache"
+exec 9>"$cache/fetch.lock"
+flock 9
 if [ -f "$dll_dir/d3dcompiler_47.dll" ] && [ -f "$dll_dir/wined3d.dll" ]; then
     exit 0
 fi

@@ -1,0 +1,9 @@
+#!/bin/sh
+# run-in-prefix.sh PREFIX PROGRAM ARGS... -- runs PROGRAM under Wine in the prefix prefix.sh
+# gives the test for PREFIX, and exits with its exit code.
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+WINEPREFIX=$("$here/prefix.sh" "$1")
+shift
+export WINEPREFIX WINEDEBUG=-all
+exec wine "$@"
