@@ -236,6 +236,12 @@ class WineSession:
         self.xdotool("windowfocus", "--sync", window)
         self.xdotool("key", key)
 
+    def close_window(self, window):
+        """Closes the program's window as the user does with Alt+F4: the program ends as soon as
+        its run notices, without the five-second interlude that follows Escape. For tests whose
+        subject is not how a run ends."""
+        self.key(window, "alt+F4")
+
     def click(self, x, y, button=1):
         self.xdotool("mousemove", str(x), str(y), "click", str(button))
 

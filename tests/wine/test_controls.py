@@ -138,7 +138,7 @@ def test_run_demo_uses_the_choices_and_s_d_a_size_the_window(wine):
         while wine.client_size(window) != size and time.monotonic() < deadline:
             time.sleep(0.1)
         assert wine.client_size(window) == size, key
-    wine.key(window, "Escape")
+    wine.close_window(window)
     assert process.wait(timeout=15) == 0
 
 
@@ -171,7 +171,7 @@ def test_a_held_key_acts_once(wine):
     assert set(sizes[sizes.index((320, 200)):]) == {(320, 200)}, sizes
     time.sleep(0.5)
     assert wine.client_size(window) == (320, 200)
-    wine.key(window, "Escape")
+    wine.close_window(window)
     assert process.wait(timeout=15) == 0
 
 
@@ -186,7 +186,7 @@ def test_space_turns_the_crt_chain_off_and_on(wine):
     assert plain(wine.screenshot_when(window, wine.work / "space-2.png", plain))
     wine.key(window, "space")
     assert curved(wine.screenshot_when(window, wine.work / "space-3.png", curved))
-    wine.key(window, "Escape")
+    wine.close_window(window)
     assert process.wait(timeout=15) == 0
 
 
@@ -245,7 +245,7 @@ def test_the_options_menu_shows_the_state_and_runs_the_chosen_item(wine):
     while wine.client_size(window) != (640, 480) and time.monotonic() < deadline:
         time.sleep(0.1)
     assert wine.client_size(window) == (640, 480)
-    wine.key(window, "Escape")
+    wine.close_window(window)
     assert process.wait(timeout=15) == 0
 
 
@@ -290,7 +290,7 @@ def test_the_menu_opens_from_the_keyboard_and_f2_swaps_the_performance_item(wine
     # "Performance: FPS / ms/frame" in place of "Performance: hidden": eight more letters.
     band = (added[0][0] - 4, added[0][1] + 4)
     assert ink(shown, band) > 1.25 * ink(hidden, band), (ink(hidden, band), ink(shown, band))
-    wine.key(window, "Escape")
+    wine.close_window(window)
     assert process.wait(timeout=15) == 0
 
 
@@ -308,7 +308,7 @@ def test_t_keeps_the_window_above_others_and_t_again_lets_it_go(wine):
     assert not wine.window_frame()[1] & WS_EX_TOPMOST
     assert topmost_after("t", True), "T puts the window above the others"
     assert not topmost_after("t", False), "T again lets it go"
-    wine.key(window, "Escape")
+    wine.close_window(window)
     assert process.wait(timeout=15) == 0
 
 
@@ -353,7 +353,7 @@ def test_f_enters_full_screen_in_the_current_mode_and_leaves_it(wine):
     while wine.client_size(window) != (320, 240) and time.monotonic() < deadline:
         time.sleep(0.1)
     assert wine.client_size(window) == (320, 240) and wine.window_origin(window) == origin
-    wine.key(window, "Escape")
+    wine.close_window(window)
     assert process.wait(timeout=15) == 0
 
 

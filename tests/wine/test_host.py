@@ -38,7 +38,7 @@ def test_the_window_shows_every_pixel_and_colour_of_the_moving_test_pattern(wine
     shot = wine.screenshot(ARTIFACTS / "test-pattern.png", window)
     time.sleep(0.3)
     later = wine.screenshot(ARTIFACTS / "test-pattern-later.png", window)
-    wine.key(window, "Escape")
+    wine.close_window(window)
     assert process.wait(timeout=20) == 0
 
     pixels = wine.pixels(shot)
@@ -124,15 +124,15 @@ def test_aspect_setting_sizes_the_client_area(wine, aspect, client):
     (folder / "Fenn.ini").write_bytes(f"[CRT]\r\nAspectRatio4x3={aspect}\r\n".encode())
     process, window = start_fenn(wine, folder)
     assert wine.client_size(window) == client
-    wine.key(window, "Escape")
-    assert process.wait(timeout=20) == 0  # after the 5 s interlude
+    wine.close_window(window)
+    assert process.wait(timeout=20) == 0
 
 
 def test_saveconfig_writes_the_template_in_an_empty_folder(wine):
     folder = wine.folder_with_fenn()
     process, window = start_fenn(wine, folder, "/saveconfig")
-    wine.key(window, "Escape")
-    assert process.wait(timeout=20) == 0  # after the 5 s interlude
+    wine.close_window(window)
+    assert process.wait(timeout=20) == 0
     written = (folder / "Fenn.ini").read_bytes()
     assert len(written) == 2945
     assert hashlib.sha256(written).hexdigest() == TEMPLATE_SHA256
@@ -144,8 +144,8 @@ def test_saveconfig_leaves_an_existing_file_untouched_and_reads_it(wine):
     (folder / "Fenn.ini").write_bytes(mine)
     process, window = start_fenn(wine, folder, "/SaveConfig")
     assert wine.client_size(window) == (320, 200)
-    wine.key(window, "Escape")
-    assert process.wait(timeout=20) == 0  # after the 5 s interlude
+    wine.close_window(window)
+    assert process.wait(timeout=20) == 0
     assert (folder / "Fenn.ini").read_bytes() == mine
 
 
@@ -159,8 +159,8 @@ def test_a_damaged_configuration_gives_the_defaults(wine, content):
     (folder / "Fenn.ini").write_bytes(content)
     process, window = start_fenn(wine, folder)
     assert wine.client_size(window) == (320, 240)  # AspectRatio4x3 keeps its default
-    wine.key(window, "Escape")
-    assert process.wait(timeout=20) == 0  # after the 5 s interlude
+    wine.close_window(window)
+    assert process.wait(timeout=20) == 0
 
 
 @pytest.mark.parametrize("arguments", [
@@ -197,8 +197,8 @@ def test_saveconfig_in_a_folder_that_refuses_new_files_warns_and_plays_on(wine):
     try:
         process = wine.start(folder / "Fenn.exe", "/saveconfig")
         window = answer_config_warning_then_play(wine, process)
-        wine.key(window, "Escape")
-        assert process.wait(timeout=20) == 0  # after the 5 s interlude
+        wine.close_window(window)
+        assert process.wait(timeout=20) == 0
         assert not (folder / "Fenn.ini").exists()
     finally:
         subprocess.run(["chattr", "-i", str(folder)], check=True)
@@ -217,8 +217,8 @@ def test_a_configuration_path_too_long_to_form_warns_and_uses_the_defaults(wine)
     process = wine.start(exe)
     window = answer_config_warning_then_play(wine, process)
     assert wine.client_size(window) == (320, 240)
-    wine.key(window, "Escape")
-    assert process.wait(timeout=20) == 0  # after the 5 s interlude
+    wine.close_window(window)
+    assert process.wait(timeout=20) == 0
 
 
 def music_marker_columns(pixels):
@@ -237,8 +237,8 @@ def test_without_a_sound_device_the_music_clock_still_runs(wine):
     first = music_marker_columns(wine.pixels(wine.screenshot(wine.work / "music-1.png", window)))
     time.sleep(1.5)
     second = music_marker_columns(wine.pixels(wine.screenshot(wine.work / "music-2.png", window)))
-    wine.key(window, "Escape")
-    assert process.wait(timeout=20) == 0  # after the 5 s interlude
+    wine.close_window(window)
+    assert process.wait(timeout=20) == 0
     assert first and second, "the marker is drawn"
     assert first != second, "the music's row advanced"
 
@@ -277,7 +277,7 @@ def test_the_crt_chain_curves_the_picture_and_adds_scanlines_and_the_mask(wine):
     assert wine.client_size(window) == (1280, 960)
     wine.key(window, "space")  # the master switch
     plain = wine.screenshot_when(window, ARTIFACTS / "crt-off.png", lambda p: p[3][3] == (252, 252, 252))
-    wine.key(window, "Escape")
+    wine.close_window(window)
     assert process.wait(timeout=30) == 0
 
     # Curvature: the corners fall outside the curved screen and stay black; without the chain
