@@ -1,6 +1,6 @@
 """Fenn.exe under Wine at 150 % display scale (144 DPI): the window keeps its size on screen and
 draws the picture pixel for pixel, full screen covers the screen exactly, and the F2 panel grows
-with the scale."""
+with the scale; moved to a monitor of another scale, the window takes the size Windows suggests."""
 
 import subprocess
 import time
@@ -118,18 +118,47 @@ def panel_at(wine, path):
     time.sleep(0.5)
     wine.key(window, "F2")
     pixels = wine.screenshot_when(window, path, lambda p: panel_box(p) is not None, timeout=20)
-    wine.key(window, "Escape")
+    wine.close_window(window)
     assert process.wait(timeout=20) == 0
     return panel_box(pixels), (len(pixels[0]), len(pixels))
 
 
+def assert_panel_scaled_by_one_and_a_half(panel, size, panel96, size96):
+    """The same panel at one and a half times the size, give or take the rounding of each line's
+    height (13 lines) and of the glyphs' widths (and the frame rate's digits)."""
+    (left, right, top, bottom), (left96, right96, top96, bottom96) = panel, panel96
+    assert size == (480, 360) and size96 == (320, 240)
+    assert abs((bottom - top + 1) - 1.5 * (bottom96 - top96 + 1)) <= 14, (panel, panel96)
+    assert abs((right - left + 1) - 1.5 * (right96 - left96 + 1)) <= 0.06 * 1.5 * (right96 - left96 + 1), (panel, panel96)
+    assert abs((size[0] - right) - 1.5 * (size96[0] - right96)) <= 2, "the margin to the right"
+
+
 def test_the_f2_panel_grows_with_the_display_scale(scaled_wine, plain_wine):
     ARTIFACTS.mkdir(exist_ok=True)
-    (left, right, top, bottom), size = panel_at(scaled_wine, ARTIFACTS / "dpi144-panel.png")
-    (left96, right96, top96, bottom96), size96 = panel_at(plain_wine, ARTIFACTS / "dpi96-panel.png")
-    assert size == (480, 360) and size96 == (320, 240)
-    # The same panel at one and a half times the size, give or take the rounding of each line's
-    # height (13 lines) and of the glyphs' widths (and the frame rate's digits).
-    assert abs((bottom - top + 1) - 1.5 * (bottom96 - top96 + 1)) <= 14
-    assert abs((right - left + 1) - 1.5 * (right96 - left96 + 1)) <= 0.06 * 1.5 * (right96 - left96 + 1)
-    assert abs((size[0] - right) - 1.5 * (size96[0] - right96)) <= 2, "the margin to the right"
+    assert_panel_scaled_by_one_and_a_half(*panel_at(scaled_wine, ARTIFACTS / "dpi144-panel.png"),
+                                          *panel_at(plain_wine, ARTIFACTS / "dpi96-panel.png"))
+
+
+def test_moved_to_a_monitor_of_another_scale_the_window_takes_the_suggested_size_and_the_panel_scales(plain_wine):
+    # Wine's monitors share one DPI and never announce a change: the test pattern build sends its
+    # window WM_DPICHANGED itself, with the rectangle Windows would suggest, when a file asks.
+    wine = plain_wine
+    folder = wine.folder_with_fenn(test_pattern=True)
+    (folder / "Fenn.ini").write_bytes(PLAIN_PICTURE_INI)
+    process, window = wine.start_windowed(folder / "Fenn.exe")
+    wine.key(window, "F2")
+    ARTIFACTS.mkdir(exist_ok=True)
+    before = wine.screenshot_when(window, ARTIFACTS / "dpi-change-before.png", lambda p: panel_box(p) is not None,
+                                  timeout=20)
+    request = folder / "dpi-change.partial"
+    request.write_text(str(SCALED))
+    request.rename(folder / "dpi-change")
+    assert wait_for_size(wine, window, (480, 360)) == (480, 360)
+    # Pixel for pixel at the new size, the panel redrawn at the new scale.
+    after = wine.screenshot_when(window, ARTIFACTS / "dpi-change-after.png",
+                                 lambda p: frame_box(p) == (0, 479, 0, 359) and panel_box(p) is not None, timeout=20)
+    wine.close_window(window)
+    assert process.wait(timeout=20) == 0
+    assert frame_box(after) == (0, 479, 0, 359)
+    assert_panel_scaled_by_one_and_a_half(panel_box(after), (len(after[0]), len(after)),
+                                          panel_box(before), (len(before[0]), len(before)))

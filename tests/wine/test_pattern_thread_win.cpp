@@ -9,6 +9,10 @@
 // the top a white bar, 3 pixels per percent, shows the volume last sent to the audio output. The
 // palette follows runTimeMs(), the bar the frame count and the marker the music sync value, so a
 // pause freezes the picture.
+//
+// A change of display scale, which Wine never announces (its monitors share one DPI), is asked
+// for with a file: see announceDpiChangeWhenAsked.
+#include "app/host_win.h"
 #include "audio/output/audio_output.h"
 #include "audio/soundtrack/soundtrack.h"
 #include "demo/frame/demo_control.h"
@@ -16,6 +20,7 @@
 #include "demo/frame/vga_frame.h"
 #include "demo/timeline/production_thread_win.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -76,6 +81,32 @@ void drawTestPattern(uint32_t timeMs, uint32_t frame, uint32_t musicSync, uint32
     }
 }
 
+// When a file "dpi-change" holding a DPI appears in the current folder, sends the main window
+// WM_DPICHANGED as Windows does when the window moves to a monitor of that scale: the suggested
+// rectangle keeps the window's place and frame and scales its client area from 96 DPI. The file
+// is removed, so each file makes one change.
+void announceDpiChangeWhenAsked()
+{
+    FILE* request = std::fopen("dpi-change", "rb");
+    if (!request)
+        return;
+    unsigned int dpi = 0;
+    const bool read = std::fscanf(request, "%u", &dpi) == 1;
+    std::fclose(request);
+    DeleteFileA("dpi-change");
+    if (!read || dpi < 96 || dpi > 480)
+        return;
+    const HWND window = hostState.mainWindow;
+    RECT outer, client;
+    GetWindowRect(window, &outer);
+    GetClientRect(window, &client);
+    const LONG frameWidth = (outer.right - outer.left) - client.right;
+    const LONG frameHeight = (outer.bottom - outer.top) - client.bottom;
+    RECT suggested = {outer.left, outer.top, outer.left + frameWidth + MulDiv(client.right, int(dpi), 96),
+                      outer.top + frameHeight + MulDiv(client.bottom, int(dpi), 96)};
+    SendMessageA(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), LPARAM(&suggested));
+}
+
 } // namespace
 
 DWORD WINAPI productionThreadMain(LPVOID)
@@ -92,6 +123,7 @@ DWORD WINAPI productionThreadMain(LPVOID)
     while (runTimeMs() - start < patternMs) {
         drawTestPattern(runTimeMs() - start, frame++, musicSyncValue(),
                         deviceVolumePercent.load(std::memory_order_relaxed));
+        announceDpiChangeWhenAsked();
         waitRetrace();
     }
     endProductionThread();
