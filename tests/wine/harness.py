@@ -1,7 +1,9 @@
 """Runs the real Windows programs under Wine on a private X server, as a person would use them.
 
 A WineSession starts Xvfb on a free display and uses a private WINEPREFIX under the build
-folder (made on first use by prefix.sh; one per ctest slot when tests run side by side). It
+folder (made on first use by prefix.sh; one per ctest slot when tests run side by side). A
+hidden program stays on its desktop from start to end, so Wine stays up between the programs
+and a session whose Wine cannot open windows fails at its start, saying why. It
 starts programs, answers message boxes, sends keys and clicks with xdotool, reads window sizes
 and takes screenshots. It ends only the processes it started, by their process id.
 """
@@ -12,6 +14,7 @@ import signal
 import subprocess
 import tempfile
 import time
+import warnings
 from pathlib import Path
 
 BUILD_DIR = Path(os.environ.get("FENN_WINDOWS_BUILD", Path(__file__).resolve().parents[2] / "build" / "windows"))
@@ -75,19 +78,43 @@ class WineProcess:
         except OSError:
             return ""
 
+    def ended_early(self, before_what):
+        """The message for a program that ended before before_what: its exit code and its log."""
+        return f"the program ended (exit code {self.popen.returncode}) before {before_what}; log:\n{self.log()}"
+
 
 class WineSession:
-    def __init__(self, width=1280, height=1024, prefix_name="wineprefix", second_screen=None):
-        # A virtual desktop's display modes stay with the prefix's wineserver and would be seen
-        # by the next session: such tests take a prefix of their own.
+    def __init__(self, width=1280, height=1024, prefix_name="wineprefix", second_screen=None, registry=()):
+        """registry: (key, value name, type, data) set in the prefix before its programs start."""
         self.processes = []
         self.work = Path(tempfile.mkdtemp(prefix="fenn-wine-"))
+        self.xvfb = self.env = None
+        # Wine that cannot open a window on a new X server is a fault of the machine, not of the
+        # programs under test: it is said, and the session starts once more on another one.
+        for attempt in (1, 2):
+            try:
+                self._start(width, height, prefix_name, second_screen, registry)
+                return
+            except RuntimeError as error:
+                self._stop()
+                if attempt == 2:
+                    shutil.rmtree(self.work, ignore_errors=True)
+                    raise
+                warnings.warn(f"{error}\nthe session starts again on another X server")
+
+    def _start(self, width, height, prefix_name, second_screen, registry):
         self.xvfb, self.display = self._start_xvfb(width, height, second_screen)
-        self.env = dict(os.environ, DISPLAY=self.display, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
+        # Wine's own errors (err:) stay in the programs' logs: they say why a program could not start.
+        self.env = dict(os.environ, DISPLAY=self.display, WINEDEBUG="-all,err+all", WINEDLLOVERRIDES="mscoree,mshtml=")
         # Side by side with another test, the prefix is the one of this test's slot (prefix.sh).
+        # A virtual desktop's display modes stay with the prefix's wineserver and would be seen
+        # by the next session: such tests take a prefix of their own.
         self.prefix = Path(subprocess.run([str(PREFIX_SCRIPT), str(BUILD_DIR / prefix_name)], env=self.env,
                                           capture_output=True, text=True, check=True, timeout=300).stdout.strip())
         self.env["WINEPREFIX"] = str(self.prefix)
+        if registry:
+            self._set_registry(registry)
+        self._hold_the_desktop()
 
     # ----- the X server and the prefix -----
 
@@ -98,9 +125,10 @@ class WineSession:
         screens = ["-screen", "0", f"{width}x{height}x24"]
         if second_screen:
             screens = ["+xinerama", "-extension", "RANDR", *screens, "-screen", "1", f"{second_screen}x24"]
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), *screens,
-                                 "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL, start_new_session=True)
+        with open(self.work / "xvfb.txt", "wb") as log:
+            xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), *screens, "-nolisten", "tcp"],
+                                    pass_fds=(write_end,), stdout=log, stderr=subprocess.STDOUT,
+                                    start_new_session=True)
         os.close(write_end)
         number = b""
         while not number.endswith(b"\n"):
@@ -112,16 +140,44 @@ class WineSession:
         return xvfb, ":" + number.decode().strip()
 
     def close(self):
+        self._stop()
+        shutil.rmtree(self.work, ignore_errors=True)
+
+    def _stop(self):
         for process in self.processes:
             process.kill()
+        self.processes = []
         # The prefix's wineserver and its desktop process outlive the programs by a few seconds,
         # tied to this X server: the next session must not meet them half gone.
-        subprocess.run(["wineserver", "-k"], env=self.env, timeout=60, check=False)
-        subprocess.run(["wineserver", "-w"], env=self.env, timeout=60, check=False)
-        if self.xvfb.poll() is None:
+        if self.env and "WINEPREFIX" in self.env:
+            subprocess.run(["wineserver", "-k"], env=self.env, timeout=60, check=False)
+            subprocess.run(["wineserver", "-w"], env=self.env, timeout=60, check=False)
+        if self.xvfb and self.xvfb.poll() is None:
             os.killpg(self.xvfb.pid, signal.SIGTERM)
             self.xvfb.wait()
-        shutil.rmtree(self.work, ignore_errors=True)
+
+    def _set_registry(self, values):
+        for key, name, kind, data in values:
+            subprocess.run(["wine", "reg", "add", key, "/v", name, "/t", kind, "/d", data, "/f"], env=self.env,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120, check=True)
+        # Some values (the screen's DPI) are read once, when Wine starts for a prefix: the
+        # programs must meet a Wine started after them.
+        subprocess.run(["wineserver", "-w"], env=self.env, timeout=120, check=False)
+
+    def _hold_the_desktop(self, timeout=60):
+        """Starts a program that stays on the desktop for the whole session, showing nothing
+        (window_tool_win.cpp, "hold", says why), and waits until it has its window there."""
+        keeper = self.start(WINDOW_TOOL_EXE, "hold")
+        deadline = time.monotonic() + timeout
+        while "ready" not in keeper.log():
+            if not keeper.running() or time.monotonic() > deadline:
+                x_server = "running" if self.xvfb.poll() is None else f"ended ({self.xvfb.returncode})"
+                x_log = (self.work / "xvfb.txt").read_text(errors="replace")
+                state = keeper.ended_early("it had a window") if not keeper.running() else \
+                    f"no window after {timeout} s; log:\n{keeper.log()}"
+                raise RuntimeError(f"Wine could not open a window on the X server {self.display}, {x_server}; "
+                                   f"{state}\nX server log:\n{x_log}")
+            time.sleep(0.05)
 
     # ----- programs -----
 
@@ -180,7 +236,7 @@ class WineSession:
                 if size and size[1] > 300 and abs(size[0] / size[1] - shape) < 0.08:
                     return window
             if not process.running():
-                raise AssertionError(f"the program ended before the setup dialog appeared; log:\n{process.log()}")
+                raise AssertionError(process.ended_early("the setup dialog appeared"))
             time.sleep(0.1)
         raise AssertionError(f"no setup dialog within {timeout} s")
 
@@ -218,7 +274,7 @@ class WineSession:
             if found:
                 return found[0]
             if process is not None and not process.running():
-                raise AssertionError(f'the program ended before a window "{name}" appeared; log:\n{process.log()}')
+                raise AssertionError(process.ended_early(f'a window "{name}" appeared'))
             time.sleep(0.1)
         raise AssertionError(f'no window "{name}" within {timeout} s')
 

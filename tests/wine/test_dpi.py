@@ -2,7 +2,6 @@
 draws the picture pixel for pixel, full screen covers the screen exactly, and the F2 panel grows
 with the scale; moved to a monitor of another scale, the window takes the size Windows suggests."""
 
-import subprocess
 import time
 
 import pytest
@@ -17,11 +16,8 @@ SCALED = 144             # LogPixels: 150 %
 
 @pytest.fixture(scope="module")
 def scaled_wine():
-    session = WineSession(prefix_name="wineprefix-dpi144")
-    subprocess.run(["wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
-                    "/d", str(SCALED), "/f"], env=session.env, stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL, timeout=120, check=True)
-    subprocess.run(["wineserver", "-w"], env=session.env, timeout=120, check=False)
+    session = WineSession(prefix_name="wineprefix-dpi144",
+                          registry=[(r"HKCU\Control Panel\Desktop", "LogPixels", "REG_DWORD", str(SCALED))])
     yield session
     session.close()
 

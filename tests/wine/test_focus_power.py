@@ -3,7 +3,6 @@ the desktop its mode back while another program is active, and the program keeps
 and the system awake while it plays (the system only, while it records)."""
 
 import re
-import subprocess
 import time
 
 import pytest
@@ -28,11 +27,8 @@ def desktop_wine():
 def relay_wine():
     """Wine's relay trace of SetThreadExecutionState alone: every call and its argument, as the
     program makes it."""
-    session = WineSession(prefix_name="wineprefix-relay")
-    subprocess.run(["wine", "reg", "add", r"HKCU\Software\Wine\Debug", "/v", "RelayInclude", "/t", "REG_SZ",
-                    "/d", "kernel32.SetThreadExecutionState", "/f"], env=session.env, stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL, timeout=120, check=True)
-    subprocess.run(["wineserver", "-w"], env=session.env, timeout=120, check=False)
+    session = WineSession(prefix_name="wineprefix-relay", registry=[
+        (r"HKCU\Software\Wine\Debug", "RelayInclude", "REG_SZ", "kernel32.SetThreadExecutionState")])
     yield session
     session.close()
 

@@ -9,6 +9,8 @@
 //                                        (a program started in a virtual desktop has no console)
 //   FennWindowTool move-dialog X Y       moves the setup dialog to X, Y, then WM_EXITSIZEMOVE
 //   FennWindowTool tick ID FILE          writes the setup dialog's check box ID's state (0 or 1) to FILE
+//   FennWindowTool hold                  stays on the desktop, showing nothing, until killed; prints
+//                                        "ready" once it has a window there
 // Exit code 0 when done, 1 when the window is not there, 2 for a malformed command line.
 #include <windows.h>
 
@@ -54,6 +56,25 @@ int steal(DWORD milliseconds)
     return 0;
 }
 
+// A test session runs this for its whole length. The prefix's Wine (its server, the desktop, the
+// system's own processes) then stays up between the session's programs, as on a user's PC,
+// instead of shutting down as each program ends (Debian starts the server with no persistence)
+// and starting again under the next. That its window can be made at all says that Wine works
+// on the display: without a display driver only message windows can be. It is never shown.
+int hold()
+{
+    HWND window = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "Fenn test session", WS_POPUP, 0, 0, 1, 1, nullptr,
+                                  nullptr, GetModuleHandleA(nullptr), nullptr);
+    if (!window)
+        return 1;
+    std::puts("ready");
+    std::fflush(stdout);
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0) > 0)
+        DispatchMessageA(&message);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -61,6 +82,8 @@ int main(int argc, char** argv)
     if (argc < 2)
         return 2;
     const char* command = argv[1];
+    if (std::strcmp(command, "hold") == 0 && argc == 2)
+        return hold();
     if (std::strcmp(command, "steal") == 0 && argc == 3)
         return steal(DWORD(std::strtoul(argv[2], nullptr, 10)));
     if (std::strcmp(command, "move-dialog") == 0 && argc == 4) {
