@@ -42,9 +42,8 @@ endfunction()
 # when the program exits with 0.
 function(fenn_add_wine_test)
   cmake_parse_arguments(ARG "" "NAME;TARGET" "" ${ARGN})
-  find_program(XVFB_RUN xvfb-run REQUIRED)
   add_test(NAME ${ARG_NAME}
-           COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24"
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/wine/on-xvfb.sh
                    ${CMAKE_SOURCE_DIR}/tests/wine/run-in-prefix.sh ${CMAKE_BINARY_DIR}/wineprefix
                    $<TARGET_FILE:${ARG_TARGET}>)
   set_tests_properties(${ARG_NAME} PROPERTIES LABELS wine RESOURCE_GROUPS wine:1 TIMEOUT 900)

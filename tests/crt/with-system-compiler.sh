@@ -23,4 +23,8 @@ if compiler.count(b"wined3d.dll\0") != 1:
     sys.exit("with-system-compiler: the compiler does not import wined3d.dll exactly once")
 open(sys.argv[2], "wb").write(compiler.replace(b"wined3d.dll\0", b"wine10d.dll\0"))
 PYTHON
-WINEDLLOVERRIDES="d3dcompiler_47=n" wine "$@"
+status=0
+WINEDLLOVERRIDES="d3dcompiler_47=n" wine "$@" || status=$?
+# The prefix's Wine ends before the X server it was started on (run-in-prefix.sh).
+wineserver -w
+exit "$status"

@@ -35,6 +35,8 @@ trap 'rm -f "$loads"' EXIT
 status=0
 WINEDEBUG=-all,+loaddll DXVK_LOG_LEVEL=none WINEDLLOVERRIDES="d3d11,dxgi=n;mscoree,mshtml=" \
     wine "$@" 2>"$loads" || status=$?
+# The prefix's Wine ends before the X server it was started on (run-in-prefix.sh).
+wineserver -w
 grep -v ':loaddll:' "$loads" >&2 || true
 for dll in d3d11 dxgi; do
     if ! grep -qi "loaddll:.*system32\\\\\\\\$dll\.dll.*: native" "$loads"; then

@@ -6,4 +6,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 WINEPREFIX=$("$here/prefix.sh" "$1")
 shift
 export WINEPREFIX WINEDEBUG=-all
-exec wine "$@"
+status=0
+wine "$@" || status=$?
+# The prefix's Wine ends before the X server it was started on: the next test on this prefix
+# must not meet it half gone.
+wineserver -w
+exit "$status"
