@@ -24,7 +24,8 @@ if compiler.count(b"wined3d.dll\0") != 1:
 open(sys.argv[2], "wb").write(compiler.replace(b"wined3d.dll\0", b"wine10d.dll\0"))
 PYTHON
 status=0
-WINEDLLOVERRIDES="d3dcompiler_47=n" wine "$@" || status=$?
+# setarch -R: Wine without address randomisation (the README says why).
+WINEDLLOVERRIDES="d3dcompiler_47=n" setarch -R wine "$@" || status=$?
 # The prefix's Wine ends before the X server it was started on (run-in-prefix.sh).
 wineserver -w
 exit "$status"

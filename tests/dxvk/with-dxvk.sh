@@ -20,8 +20,11 @@ if ! grep -q '^"Desktop"="Default"' "$WINEPREFIX/user.reg"; then
     # Every program runs in a Wine virtual desktop, whose display modes carry a refresh rate.
     # Xvfb's mode has none (Wine reports 0 Hz), and DXVK divides by it when it paces a
     # presentation with VSync: the program would die in dxgi.dll.
-    WINEDEBUG=-all wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /t REG_SZ /d 1280x1024 /f >/dev/null 2>&1
-    WINEDEBUG=-all wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /t REG_SZ /d Default /f >/dev/null 2>&1
+    # setarch -R: Wine without address randomisation (the README says why).
+    WINEDEBUG=-all setarch -R wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /t REG_SZ \
+        /d 1280x1024 /f >/dev/null 2>&1
+    WINEDEBUG=-all setarch -R wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /t REG_SZ /d Default /f \
+        >/dev/null 2>&1
     wineserver -w
 fi
 for dll in d3d11 dxgi; do
@@ -34,7 +37,7 @@ loads=$(mktemp)
 trap 'rm -f "$loads"' EXIT
 status=0
 WINEDEBUG=-all,+loaddll DXVK_LOG_LEVEL=none WINEDLLOVERRIDES="d3d11,dxgi=n;mscoree,mshtml=" \
-    wine "$@" 2>"$loads" || status=$?
+    setarch -R wine "$@" 2>"$loads" || status=$?
 # The prefix's Wine ends before the X server it was started on (run-in-prefix.sh).
 wineserver -w
 grep -v ':loaddll:' "$loads" >&2 || true

@@ -28,6 +28,8 @@ WINDOW_PROBE_EXE = BUILD_DIR / "FennWindowProbe.exe"
 # Another program on the same desktop (window_tool_win.cpp): posts to Fenn's window, takes the
 # activation away and gives it back, moves the setup dialog.
 WINDOW_TOOL_EXE = BUILD_DIR / "FennWindowTool.exe"
+# Wine as every script here starts it: without address randomisation (the README says why).
+WINE = ["setarch", "-R", "wine"]
 # Makes a Wine prefix ready and names the one a test in a ctest slot uses.
 PREFIX_SCRIPT = Path(__file__).resolve().parent / "prefix.sh"
 MAIN_CAPTION = "Carbon Lantern / nIMB (1996)"
@@ -158,7 +160,7 @@ class WineSession:
 
     def _set_registry(self, values):
         for key, name, kind, data in values:
-            subprocess.run(["wine", "reg", "add", key, "/v", name, "/t", kind, "/d", data, "/f"], env=self.env,
+            subprocess.run([*WINE, "reg", "add", key, "/v", name, "/t", kind, "/d", data, "/f"], env=self.env,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120, check=True)
         # Some values (the screen's DPI) are read once, when Wine starts for a prefix: the
         # programs must meet a Wine started after them.
@@ -200,10 +202,10 @@ class WineSession:
         if dll_overrides:
             env["WINEDLLOVERRIDES"] += ";" + dll_overrides
         env.update(environment or {})
-        command = ["wine", str(exe), *args]
+        command = [*WINE, str(exe), *args]
         if desktop:
             desktop_name = desktop_name or f"fenn{len(self.processes)}"
-            command = ["wine", "explorer", f"/desktop={desktop_name},{desktop}", str(exe), *args]
+            command = [*WINE, "explorer", f"/desktop={desktop_name},{desktop}", str(exe), *args]
         with open(log_path, "wb") as log:
             popen = subprocess.Popen(command, cwd=cwd or exe.parent, env=env,
                                      stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
@@ -317,7 +319,7 @@ class WineSession:
 
     def probe(self, *args):
         """FennWindowProbe.exe's answer as lines, or None when it found no such window."""
-        result = subprocess.run(["wine", str(WINDOW_PROBE_EXE), *args], env=self.env, capture_output=True,
+        result = subprocess.run([*WINE, str(WINDOW_PROBE_EXE), *args], env=self.env, capture_output=True,
                                 text=True, timeout=60)
         return result.stdout.splitlines() if result.returncode == 0 else None
 

@@ -18,9 +18,11 @@ if [ ! -f "$prefix/system.reg" ]; then
         flock 9
         if [ ! -f "$template/system.reg" ]; then
             rm -rf "$template"
-            WINEPREFIX="$template" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1 || true
-            WINEPREFIX="$template" WINEDEBUG=-all wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog \
-                /t REG_DWORD /d 0 /f >/dev/null 2>&1
+            # setarch -R: Wine without address randomisation (the README says why).
+            WINEPREFIX="$template" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" setarch -R wineboot -i \
+                >/dev/null 2>&1 || true
+            WINEPREFIX="$template" WINEDEBUG=-all setarch -R wine reg add 'HKCU\Software\Wine\WineDbg' \
+                /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
             # The registry reaches its files only when the prefix's wineserver ends.
             WINEPREFIX="$template" wineserver -w
         fi

@@ -7,7 +7,7 @@ WINEPREFIX=$("$here/prefix.sh" "$1")
 shift
 export WINEPREFIX WINEDEBUG=-all
 status=0
-wine "$@" || status=$?
+setarch -R wine "$@" || status=$? # without address randomisation (the README says why)
 # The prefix's Wine ends before the X server it was started on: the next test on this prefix
 # must not meet it half gone.
 wineserver -w

@@ -32,8 +32,8 @@ if [ "${1:-}" = "--check" ]; then
 fi
 hash=$(sha256sum "$repo/$source_rel" | cut -d' ' -f1)
 # Wine writes the header with Windows paths; run from the repository so the names it records
-# are the relative ones.
-(cd "$repo" && wine "$tool_dir/fenn-shaderc.exe" "$source_rel" main "$(winepath -w "$output")" \
+# are the relative ones. setarch -R: Wine without address randomisation (the README says why).
+(cd "$repo" && setarch -R wine "$tool_dir/fenn-shaderc.exe" "$source_rel" main "$(setarch -R winepath -w "$output")" \
     crtShaderBytecode "$hash" OPERATION 0,3,6,7,8,9,10,11,12,13,14)
 
 if [ "${1:-}" = "--check" ]; then
