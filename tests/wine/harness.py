@@ -26,7 +26,7 @@ TEST_PATTERN_EXE = BUILD_DIR / "FennTestPattern.exe"
 # the texts of a box.
 WINDOW_PROBE_EXE = BUILD_DIR / "FennWindowProbe.exe"
 # Another program on the same desktop (window_tool_win.cpp): posts to Fenn's window, takes the
-# activation away and gives it back, moves the setup dialog.
+# activation away and gives it back, moves the setup dialog; and the session's hidden keeper.
 WINDOW_TOOL_EXE = BUILD_DIR / "FennWindowTool.exe"
 # Wine as every script here starts it: without address randomisation (the README says why).
 WINE = ["setarch", "-R", "wine"]

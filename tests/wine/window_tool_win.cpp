@@ -1,6 +1,7 @@
 // window_tool_win.cpp -- another program on the same desktop, for the tests of what Fenn does
 // when others act on its windows: it posts a message to the main window, takes the activation
-// away and gives it back, and moves the setup dialog as the end of a drag would.
+// away and gives it back, and moves the setup dialog as the end of a drag would. It also keeps a
+// test session's desktop in use from start to end.
 //
 //   FennWindowTool post MESSAGE          posts MESSAGE (decimal) to the main window
 //   FennWindowTool steal MILLISECONDS    shows a window of its own, active, for that long
