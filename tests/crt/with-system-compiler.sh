@@ -11,10 +11,7 @@ repo=$(cd "$(dirname "$0")/../.." && pwd)
 cache="$repo/build/shaderc-cache"
 "$repo/tools/shaderc/fetch-compiler.sh" "$cache"
 
-WINEPREFIX=$("$repo/tests/wine/prefix.sh" "$1")
-export WINEPREFIX WINEDEBUG=-all
-shift
-system32="$WINEPREFIX/drive_c/windows/system32"
+system32="$("$repo/tests/wine/prefix.sh" "$1")/drive_c/windows/system32"
 cp "$cache/dll/wined3d.dll" "$system32/wine10d.dll"
 python3 - "$cache/dll/d3dcompiler_47.dll" "$system32/d3dcompiler_47.dll" <<'PYTHON'
 import sys
@@ -23,9 +20,4 @@ if compiler.count(b"wined3d.dll\0") != 1:
     sys.exit("with-system-compiler: the compiler does not import wined3d.dll exactly once")
 open(sys.argv[2], "wb").write(compiler.replace(b"wined3d.dll\0", b"wine10d.dll\0"))
 PYTHON
-status=0
-# setarch -R: Wine without address randomisation (the README says why).
-WINEDLLOVERRIDES="d3dcompiler_47=n" setarch -R wine "$@" || status=$?
-# The prefix's Wine ends before the X server it was started on (run-in-prefix.sh).
-wineserver -w
-exit "$status"
+WINEDLLOVERRIDES="d3dcompiler_47=n" exec "$repo/tests/wine/run-in-prefix.sh" "$@"

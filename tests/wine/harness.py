@@ -3,9 +3,9 @@
 A WineSession starts Xvfb on a free display and uses a private WINEPREFIX under the build
 folder (made on first use by prefix.sh; one per ctest slot when tests run side by side). A
 hidden program stays on its desktop from start to end, so Wine stays up between the programs
-and a session whose Wine cannot open windows fails at its start, saying why. It
-starts programs, answers message boxes, sends keys and clicks with xdotool, reads window sizes
-and takes screenshots. It ends only the processes it started, by their process id.
+and a session whose Wine cannot open windows fails at its start, saying why. It starts
+programs, answers message boxes, sends keys and clicks with xdotool, reads window sizes and
+takes screenshots. It ends only the processes it started, by their process id.
 """
 
 import os
